@@ -1,0 +1,41 @@
+# The two commands: `make play` and `make test`. Everything else is a helper.
+PRESET ?= release
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+GARAGE := $(BUILD)/app/garage
+
+.PHONY: play test deps build demo bench web serve clean
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake --preset $(PRESET)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display here: 'make play' needs a screen. 'make demo' plays the game headless and saves pictures."; \
+	  exit 1; \
+	fi
+	$(GARAGE)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+demo: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(GARAGE) --autoplay; \
+	else \
+	  rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && \
+	  $(GARAGE) --autoplay --headless --screenshot-dir $(BUILD)/demo && \
+	  echo "demo pictures: $(BUILD)/demo"; \
+	fi
+
+bench: build
+	$(BUILD)/bench/bench_tweens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+clean:
+	rm -rf build

@@ -1,0 +1,196 @@
+#include "app.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "engine/renderer.hpp"
+#include "game/game.hpp"
+#include "test_scene.hpp"
+
+namespace app {
+
+App::App() = default;
+
+App::~App() {
+    // The renderer's textures and the world's voices go before the platform's context and device.
+    renderer_.reset();
+    world_.reset();
+}
+
+bool App::init(const Options& options, std::string& error) {
+    options_ = options;
+    if (options_.asset_root.empty()) options_.asset_root = default_asset_root();
+
+    platform::Config config;
+    config.width = options_.width;
+    config.height = options_.height;
+    config.fullscreen = options_.fullscreen;
+    config.mute = options_.mute;
+    config.offscreen_render = options_.headless && options_.offscreen_render;
+    config.asset_root = options_.asset_root;
+    auto sink = [this](const std::string& line) { log_.write(line); };
+#ifdef __EMSCRIPTEN__
+    platform_ = platform::make_web(config, sink, error);
+#else
+    platform_ = options_.headless ? platform::make_headless(config, sink, error)
+                                  : platform::make_sdl(config, sink, error);
+#endif
+    if (!platform_) return false;
+
+    if (platform_->can_render()) {
+        renderer_ = std::make_unique<eng::Renderer>();
+        if (!renderer_->init(error)) {
+            error = "the renderer could not start: " + error;
+            return false;
+        }
+    }
+    if (!options_.screenshot_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.screenshot_dir, ec);
+        if (ec) {
+            error = "cannot make the screenshot folder \"" + options_.screenshot_dir + "\": " + ec.message();
+            return false;
+        }
+    }
+
+    if (options_.test_scene) {
+        testscene::install(registry_);
+    } else {
+        game::install(registry_);
+    }
+    world_ = std::make_unique<eng::World>(*platform_, log_, registry_, options_.asset_root);
+    if (options_.test_scene) {
+        testscene::configure(*world_);
+    } else {
+        game::configure(*world_);
+    }
+    if (options_.seed) world_->random().reseed(*options_.seed);
+
+    int scene = options_.scene.value_or(0);
+    if (!world_->has_scene(scene)) {
+        error = "there is no scene " + std::to_string(scene);
+        return false;
+    }
+    std::string refused;
+    if (!world_->load_scene_now(scene, &refused)) {
+        error = "scene " + std::to_string(scene) + " was refused: " + refused;
+        return false;
+    }
+    return true;
+}
+
+void App::advance(const std::vector<platform::PointerEvent>& events, bool fixed) {
+    // The camera maps window coordinates, the ones pointer events use.
+    platform::Size window = platform_->window_size();
+    if (window.width > 0 && window.height > 0) {
+        world_->camera().screen_width = window.width;
+        world_->camera().screen_height = window.height;
+    }
+    eng::Ticks before = now_;
+    ++frame_number_;
+    // Game time in whole ticks: from the frame count on the fixed step, summed
+    // per frame in a window; never an accumulated float.
+    now_ = fixed ? eng::fixed_frame_time(frame_number_) : now_ + eng::to_ticks(platform_->frame_seconds());
+    world_->frame(now_, events);
+    platform_->audio().advance(eng::to_seconds(now_ - before));
+}
+
+void App::draw() {
+    eng::Camera camera = world_->camera();
+    platform::Size drawable = platform_->drawable_size();
+    if (drawable.width > 0 && drawable.height > 0) {
+        camera.screen_width = drawable.width;
+        camera.screen_height = drawable.height;
+    }
+    world_->render(*renderer_, camera);
+}
+
+bool App::scene_picture_due() const {
+    return !options_.screenshot_dir.empty() && world_->scene_loads() != pictured_loads_;
+}
+
+void App::take_scene_picture() {
+    pictured_loads_ = world_->scene_loads();
+    std::string name =
+        "scene" + std::to_string(world_->scene_index()) + "-" + std::to_string(pictured_loads_) + ".png";
+    std::string error;
+    if (!write_picture((std::filesystem::path(options_.screenshot_dir) / name).string(), error))
+        log_.write(error);
+}
+
+// Draws when a window shows the frame or a picture of a new scene is due.
+void App::finish_frame() {
+    bool picture = scene_picture_due();
+    if (!renderer_ || !platform_->can_render()) return;
+    if (options_.headless && !picture) return;
+    draw();
+    if (picture) take_scene_picture();
+    platform_->present();
+}
+
+bool App::frame() {
+    events_.clear();
+    if (!platform_->poll(events_)) return false;
+    advance(events_, platform_->fixed_step());
+    finish_frame();
+    return true;
+}
+
+bool App::step(const std::vector<platform::PointerEvent>& injected) {
+    // The platform is still polled (a window must answer its events and may be
+    // closed), but only the injected fingers reach the game.
+    events_.clear();
+    if (!platform_->poll(events_)) return false;
+    advance(injected, true);
+    finish_frame();
+    if (!options_.headless) keep_real_time();
+    return true;
+}
+
+// In a window the fixed step is held to the wall clock, so that a scenario can
+// be watched and its sounds (which play in real time) last as long as its frames.
+void App::keep_real_time() {
+    using namespace std::chrono;
+    auto game_time = microseconds(now_);  // ticks are microseconds
+    auto wall = steady_clock::now();
+    // Behind by more than a frame (a picture was written, the machine stalled):
+    // start counting from here instead of rushing frames to catch up.
+    if (!paced_from_ || wall - (*paced_from_ + game_time) > microseconds(eng::fixed_frame_time(1)))
+        paced_from_ = wall - game_time;
+    std::this_thread::sleep_until(*paced_from_ + game_time);
+}
+
+bool App::write_picture(const std::string& path, std::string& error) {
+    std::vector<std::uint8_t> rgba;
+    platform::Size size;
+    if (!platform_->read_pixels(rgba, size)) {
+        error = "could not read the picture for " + path;
+        return false;
+    }
+    std::filesystem::path p(path);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    if (!eng::write_png(path, rgba, size.width, size.height)) {
+        error = "could not write " + path;
+        return false;
+    }
+    std::cout << "screenshot: " << path << std::endl;
+    return true;
+}
+
+bool App::screenshot(const std::string& file, std::string& error) {
+    if (!renderer_ || !platform_->can_render()) {
+        error = "no picture can be made here (headless without an offscreen context)";
+        return false;
+    }
+    std::filesystem::path path(file);
+    if (!options_.screenshot_dir.empty()) path = std::filesystem::path(options_.screenshot_dir) / path;
+    draw();
+    bool ok = write_picture(path.string(), error);
+    if (!options_.headless) platform_->present();
+    return ok;
+}
+
+}  // namespace app

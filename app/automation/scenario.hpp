@@ -1,0 +1,67 @@
+// Scenario files: plain text, one command a line, '#' starts a comment.
+// Parsing keeps every line's number and text; a malformed line carries its
+// message and is reported as a failed line when the scenario runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/query.hpp"
+
+namespace app {
+
+enum class CommandKind {
+    Scene,
+    Wait,
+    Frames,
+    Tap,
+    Press,
+    MoveTo,
+    MoveBy,
+    Hold,
+    Release,
+    Until,
+    Screenshot,
+    Expect
+};
+
+struct Check {
+    std::string query;
+    CompareOp op = CompareOp::Equal;
+    QueryValue value;
+};
+
+struct Command {
+    CommandKind kind = CommandKind::Frames;
+    int scene = 0;         // scene
+    long frames = 0;       // wait (already in frames), frames, hold, moveto, moveby, until (its limit)
+    std::string name;      // tap, press, moveto: the object; screenshot: the file
+    float dx = 0, dy = 0;  // moveby, world units
+    Check check;           // until, expect
+};
+
+struct ScenarioLine {
+    int number = 0;                  // 1-based line of the file
+    std::string text;                // the line without its comment, trimmed
+    std::optional<Command> command;  // nullopt: malformed, see error
+    std::string error;
+};
+
+struct Scenario {
+    std::vector<ScenarioLine> lines;  // blank and comment-only lines are left out
+    // True when some line writes a picture (headless then needs an offscreen context).
+    bool takes_screenshots() const;
+};
+
+Scenario parse_scenario(std::string_view text);
+// One line on its own (number is only recorded).
+ScenarioLine parse_scenario_line(std::string_view line, int number);
+
+// Frames a wait of that many seconds advances: round(seconds * 60).
+long frames_for_seconds(double seconds);
+
+constexpr double kDefaultUntilSeconds = 30;
+
+}  // namespace app

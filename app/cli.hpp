@@ -1,0 +1,44 @@
+// The garage command line: options into a plain record, with the usage text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::optional<int> scene;           // --scene N (default: the first scene)
+    bool headless = false;              // --headless, or implied by --scenario
+    bool window = false;                // --window: a scenario in a window
+    std::string scenario;               // --scenario FILE
+    bool autoplay = false;              // --autoplay
+    std::string screenshot_dir;         // --screenshot-dir DIR
+    int width = 1280, height = 720;     // --size WxH
+    bool fullscreen = false;            // --fullscreen
+    bool mute = false;                  // --mute
+    std::optional<std::uint64_t> seed;  // --seed N
+    bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
+    // Not options: decided by main from the above (and the scenario's contents).
+    bool offscreen_render = false;  // headless with pictures asked for
+    std::string asset_root;         // empty: GARAGE_ASSETS, else the built-in folder
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    Options options;
+    std::string error;  // for Action::Error: what was wrong, one line
+};
+
+CommandLine parse_command_line(const std::vector<std::string>& args);
+CommandLine parse_command_line(int argc, char** argv);
+
+const char* usage_text();
+const char* version_text();
+
+// The asset folder: GARAGE_ASSETS when set, else the folder the build made.
+std::string default_asset_root();
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// garage in the browser: the same App, one frame per browser frame callback.
+// The page gives options as its address's parameters (index.html?scene=1,
+// ?test-scene) and asks the running game questions through garage_query.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app.hpp"
+#include "automation/query.hpp"
+#include "cli.hpp"
+#include "web/web_page.hpp"
+
+// The page's own hooks (garage-page.js): the first frame is on the screen; the game cannot start.
+EM_JS(void, page_first_frame, (), { if (window.garage) window.garage.firstFrameShown(); });
+EM_JS(void, page_failed, (const char* message), {
+    if (window.garage) window.garage.failed(UTF8ToString(message));
+});
+
+namespace {
+
+app::App* application = nullptr;  // lives as long as the page
+bool first_frame_shown = false;
+
+// The address bar is anyone's to type in: of the options, only these are the page's.
+// (A scenario, a screenshot folder or headless would mean nothing in a browser.)
+constexpr std::array<std::string_view, 4> kPageOptions = {"--scene", "--test-scene", "--mute", "--seed"};
+
+std::vector<std::string> page_arguments(int argc, char** argv) {
+    std::vector<std::string> kept;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view name = arg.substr(0, arg.find('='));
+        if (std::find(kPageOptions.begin(), kPageOptions.end(), name) != kPageOptions.end())
+            kept.emplace_back(arg);
+        else
+            emscripten_log(EM_LOG_WARN, "garage: the page ignores the option \"%s\"", argv[i]);
+    }
+    return kept;
+}
+
+EM_BOOL run_frame(double timestamp_ms, void*) {
+    platform::web_frame_started(timestamp_ms);
+    // Browsers slow a hidden page's frames rather than stop them: no game time passes meanwhile.
+    if (platform::web_page_hidden()) return EM_TRUE;
+    if (!application->frame()) return EM_FALSE;
+    if (!first_frame_shown) {
+        first_frame_shown = true;
+        page_first_frame();
+    }
+    return EM_TRUE;
+}
+
+}  // namespace
+
+// The page's query hook: {"value": ...} with a number, true/false or text, or
+// {"error": "..."} when the query cannot be answered. The text stays valid
+// until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* garage_query(const char* text) {
+    static std::string reply;
+    nlohmann::json answer;
+    std::string error;
+    if (!application) {
+        answer["error"] = "the game has not started";
+    } else if (auto value = app::evaluate_query(application->world(), text ? text : "", error)) {
+        std::visit([&](const auto& v) { answer["value"] = v; }, *value);
+    } else {
+        answer["error"] = error;
+    }
+    // Text from a scene file could be anything: replace what is not UTF-8 rather than throw.
+    reply = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return reply.c_str();
+}
+
+int main(int argc, char** argv) {
+    app::CommandLine command = app::parse_command_line(page_arguments(argc, argv));
+    if (command.action != app::CommandLine::Action::Run) {
+        // Help and version mean nothing here; a bad value is reported and the game starts as usual.
+        if (command.action == app::CommandLine::Action::Error)
+            emscripten_log(EM_LOG_WARN, "garage: %s; starting with no options", command.error.c_str());
+        command.options = {};
+    }
+    app::Options options = command.options;
+    options.asset_root = "/assets";  // where the page's data package puts the built assets
+
+    application = new app::App();
+    std::string error;
+    if (!application->init(options, error)) {
+        page_failed(error.c_str());
+        delete application;
+        application = nullptr;
+        return 1;
+    }
+    emscripten_request_animation_frame_loop(run_frame, nullptr);
+    return 0;
+}

@@ -1,0 +1,290 @@
+// The cost of one frame's tween step per active tween, ours beside tweeny on the
+// same workload: 100, 1,000 and 10,000 ping-pong tweens of mixed kinds and
+// easings on free-standing scene objects, stepped by 1/60 s. Also counts heap
+// allocations per frame in steady state, and ends with a summary table of
+// medians and ratios.
+#include <benchmark/benchmark.h>
+#include <tweeny.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/random.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/tween.hpp"
+
+// --- allocation counting ---------------------------------------------------------
+// Every plain operator new of this program goes through here.
+
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using eng::Easing;
+using eng::SceneObject;
+using eng::TweenKind;
+using Tweeny3 = tweeny::tween<float, float, float>;
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+// --- the shared workload ---------------------------------------------------------
+
+// One easing on both sides: ours by enum, tweeny's as the matching functor.
+struct EasingPair {
+    Easing ours;
+    void (*apply_tweeny)(Tweeny3&);
+};
+const EasingPair kEasings[] = {
+    {Easing::OutExpo, [](Tweeny3& t) { t.via(tweeny::easing::exponentialOut); }},
+    {Easing::InOutSine, [](Tweeny3& t) { t.via(tweeny::easing::sinusoidalInOut); }},
+    {Easing::OutElastic, [](Tweeny3& t) { t.via(tweeny::easing::elasticOut); }},
+    {Easing::OutBounce, [](Tweeny3& t) { t.via(tweeny::easing::bounceOut); }},
+    {Easing::OutBack, [](Tweeny3& t) { t.via(tweeny::easing::backOut); }},
+    {Easing::InOutQuad, [](Tweeny3& t) { t.via(tweeny::easing::quadraticInOut); }},
+    {Easing::Linear, [](Tweeny3& t) { t.via(tweeny::easing::linear); }},
+};
+constexpr int kEasingCount = sizeof(kEasings) / sizeof(kEasings[0]);
+
+struct Job {
+    TweenKind kind;
+    const EasingPair* easing;
+    float seconds;
+    eng::Vec3 target;
+};
+
+// Tween i of the workload: kinds cycle move/scale/rotate, easings and lengths vary independently.
+Job job(int i) {
+    const TweenKind kinds[] = {TweenKind::Move, TweenKind::Scale, TweenKind::Rotate};
+    TweenKind kind = kinds[i % 3];
+    float k = static_cast<float>(i % 97) / 97.0f;
+    eng::Vec3 target = kind == TweenKind::Move    ? eng::Vec3{-4.5f + 9 * k, 2.5f - 5 * k, 0}
+                       : kind == TweenKind::Scale ? eng::Vec3{0.5f + k, 1.5f - k, 1}
+                                                  : eng::Vec3{0, 0, -720 + 1440 * k};
+    return {kind, &kEasings[(i / 3) % kEasingCount], 0.5f + 0.25f * static_cast<float>(i % 7), target};
+}
+
+std::vector<std::unique_ptr<SceneObject>> make_objects(int n) {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    objects.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        objects.push_back(
+            std::make_unique<SceneObject>(nullptr, "object", static_cast<std::uint64_t>(i + 1)));
+    return objects;
+}
+
+// --- ours --------------------------------------------------------------------------
+
+struct NoCompletions : eng::TweenCompletionSink {
+    void tween_completed(eng::Behaviour*, const std::string&) override {}
+};
+
+struct OurWorkload {
+    eng::Random random{1};
+    eng::TweenSystem tweens{random};
+    NoCompletions sink;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::int64_t frame = 0;
+
+    explicit OurWorkload(int n) : objects(make_objects(n)) {
+        tweens.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Job j = job(i);
+            eng::TweenRequest r;
+            r.kind = j.kind;
+            r.target = j.target;
+            r.time = j.seconds;
+            r.easing = j.easing->ours;
+            r.loop = eng::LoopMode::PingPong;
+            tweens.request(*objects[static_cast<std::size_t>(i)], nullptr, r, 0);
+        }
+    }
+    void step() {
+        ++frame;
+        tweens.advance(eng::fixed_frame_time(frame), sink);
+    }
+};
+
+// --- tweeny ------------------------------------------------------------------------
+
+struct TweenyTween {
+    Tweeny3 tween;
+    SceneObject* object;
+    TweenKind kind;
+    float step;  // progress per frame
+    float direction = 1;
+};
+
+struct TweenyWorkload {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<TweenyTween> tweens;
+
+    explicit TweenyWorkload(int n) : objects(make_objects(n)) {
+        tweens.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Job j = job(i);
+            SceneObject* o = objects[static_cast<std::size_t>(i)].get();
+            eng::Vec3 from = j.kind == TweenKind::Move    ? o->position
+                             : j.kind == TweenKind::Scale ? o->scale
+                                                          : o->rotation;
+            Tweeny3 t = tweeny::from(from.x, from.y, from.z).to(j.target.x, j.target.y, j.target.z);
+            t.during(static_cast<std::uint32_t>(j.seconds * 1000));
+            j.easing->apply_tweeny(t);
+            tweens.push_back({std::move(t), o, j.kind, static_cast<float>(kFrameSeconds / j.seconds)});
+        }
+    }
+    void step() {
+        for (TweenyTween& t : tweens) {
+            const auto& v = t.tween.step(t.step * t.direction);
+            eng::Vec3 value{v[0], v[1], v[2]};
+            switch (t.kind) {
+                case TweenKind::Move:
+                    t.object->position = value;
+                    break;
+                case TweenKind::Scale:
+                    t.object->scale = value;
+                    break;
+                default:
+                    t.object->rotation = value;
+                    break;
+            }
+            // Back and forth, like our ping-pong.
+            float p = t.tween.progress();
+            if (p >= 1)
+                t.direction = -1;
+            else if (p <= 0)
+                t.direction = 1;
+        }
+    }
+};
+
+// --- benchmarks --------------------------------------------------------------------
+
+constexpr int kWarmUpFrames = 120;
+
+template <class Workload>
+void run_frames(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Workload w(n);
+    for (int i = 0; i < kWarmUpFrames; ++i) w.step();
+    std::uint64_t allocations = g_allocations.load();
+    for (auto _ : state) {
+        w.step();
+        benchmark::ClobberMemory();
+    }
+    allocations = g_allocations.load() - allocations;
+    state.counters["tweens"] = n;
+    // Seconds per tween per frame; printed as e.g. "21.3n" (nanoseconds).
+    state.counters["per_tween"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// Heap allocations per frame over a long steady run, measured apart from the timing.
+template <class Workload>
+double allocations_per_frame(int n, int frames) {
+    Workload w(n);
+    for (int i = 0; i < kWarmUpFrames; ++i) w.step();
+    std::uint64_t before = g_allocations.load();
+    for (int i = 0; i < frames; ++i) w.step();
+    return static_cast<double>(g_allocations.load() - before) / frames;
+}
+
+// Passes everything to the console and keeps the time per frame of each
+// benchmark: the median when repetitions give one, else the single run.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+    std::map<std::string, std::map<int, double>> ns_per_frame;  // side -> tweens -> ns
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            int n = std::stoi(r.run_name.args);
+            auto& slot = ns_per_frame[r.run_name.function_name];
+            if (median || !slot.count(n)) slot[n] = r.GetAdjustedRealTime();
+        }
+    }
+};
+
+const int kSizes[] = {100, 1000, 10000};
+
+void print_summary(const SummaryReporter& reporter) {
+    auto find = [&](const char* side, int n) {
+        auto s = reporter.ns_per_frame.find(side);
+        if (s == reporter.ns_per_frame.end()) return -1.0;
+        auto v = s->second.find(n);
+        return v == s->second.end() ? -1.0 : v->second / n;
+    };
+    constexpr int kAllocationFrames = 1000;
+    std::printf("\nTween step, ns per active tween per frame (median of the runs above)\n");
+    std::printf("%8s %10s %10s %13s %18s %18s\n", "tweens", "ours", "tweeny", "ours/tweeny",
+                "ours allocs/frame", "tweeny allocs/frame");
+    for (int n : kSizes) {
+        double ours = find("tweens/ours", n), theirs = find("tweens/tweeny", n);
+        double ours_allocs = allocations_per_frame<OurWorkload>(n, kAllocationFrames);
+        double tweeny_allocs = allocations_per_frame<TweenyWorkload>(n, kAllocationFrames);
+        if (ours < 0 || theirs < 0) {
+            std::printf("%8d %10s %10s %13s %18.3f %18.3f\n", n, "-", "-", "-", ours_allocs, tweeny_allocs);
+            continue;
+        }
+        std::printf("%8d %10.2f %10.2f %13.3f %18.3f %18.3f\n", n, ours, theirs, ours / theirs, ours_allocs,
+                    tweeny_allocs);
+    }
+    std::printf("(allocations counted over %d frames after %d warm-up frames)\n", kAllocationFrames,
+                kWarmUpFrames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto* ours = benchmark::RegisterBenchmark("tweens/ours", run_frames<OurWorkload>);
+    auto* theirs = benchmark::RegisterBenchmark("tweens/tweeny", run_frames<TweenyWorkload>);
+    for (auto* b : {ours, theirs}) {
+        for (int n : kSizes) b->Arg(n);
+        b->Unit(benchmark::kNanosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Our reporter replaces the default console one, so pick colour the way it would.
+    SummaryReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                   : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_summary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

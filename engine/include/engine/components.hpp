@@ -1,0 +1,116 @@
+// The parts a scene object may carry. Plain data; the systems that drive them
+// live in the world (audio, particles, animators) and the renderer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/images.hpp"
+#include "engine/math.hpp"
+#include "platform/platform.hpp"
+
+namespace eng {
+
+class Behaviour;
+
+struct Sprite {
+    const ImageCollection* collection = nullptr;
+    const ImageInfo* image = nullptr;
+    float alpha = 1.0f;  // the tint is always white with an alpha in this game
+    int order = 0;       // sorting order: higher draws on top
+    bool flip_x = false;
+    // Drawn outside the design area too: the backdrop that fills wide and tall screens.
+    bool backdrop = false;
+};
+
+struct Button {
+    std::string handler;           // operation name, bound when the scene loads
+    Behaviour* target = nullptr;   // the behaviour that declares the handler
+    bool enabled = true;
+};
+
+struct TouchBox {
+    Vec2 size{1, 1};   // local units, centred on the object (plus offset)
+    Vec2 offset{0, 0};
+};
+
+struct AudioSource {
+    std::string sound;  // sound file name in the built sounds folder
+    platform::SoundId id = platform::kNoSound;
+    platform::VoiceId voice = platform::kNoVoice;
+    bool loop = false;
+    bool play_on_load = false;
+    float volume = 1.0f;
+};
+
+struct Particle {
+    Vec2 position, velocity;
+    float age = 0, life = 1, rotation = 0, spin = 0;
+};
+
+struct ParticleSettings {
+    float rate = 20;            // particles per second while playing
+    int burst = 0;              // particles at each play
+    float duration = 1;         // seconds of emission per play; 0 = until stopped
+    bool looping = false;
+    float lifetime = 1;         // seconds
+    float speed = 2;            // world units per second
+    float spread = 360;         // degrees around direction
+    float direction = 90;       // degrees, 90 = up
+    float gravity = 0;          // world units per second squared, downwards
+    float size_start = 0.3f, size_end = 0.1f;        // world units
+    float alpha_start = 1, alpha_end = 0;
+    float color_start[3] = {1, 1, 1}, color_end[3] = {1, 1, 1};  // colour over life
+    float spin = 0;             // degrees per second, random sign
+    float area_x = 0, area_y = 0;  // emission box half extents
+    int max_particles = 256;
+    int order = 50;
+    std::string image;          // image in the emitter's collection
+};
+
+struct ParticleEmitter {
+    ParticleSettings settings;
+    const ImageCollection* collection = nullptr;
+    const ImageInfo* image = nullptr;
+    std::vector<Particle> particles;  // reserved to max_particles at load
+    bool emitting = false;
+    double emit_time = 0;       // seconds emitting in this play
+    double emit_carry = 0;      // fractional particles owed
+    bool playing() const { return emitting || !particles.empty(); }
+};
+
+struct SpriteAnimator {
+    std::vector<std::string> frames;  // images in the sprite's collection
+    std::vector<const ImageInfo*> frame_images;  // resolved when the scene loads
+    float fps = 12;
+    bool loop = true;
+    bool playing = false;
+    bool play_on_load = false;
+    double time = 0;
+    int frame = 0;
+};
+
+// An image drawn as an interface element (no sprite rules, same batcher).
+struct ImageView {
+    const ImageCollection* collection = nullptr;
+    const ImageInfo* image = nullptr;
+    float alpha = 1.0f;
+    int order = 100;
+    Vec2 size{0, 0};  // world units; 0 = the image's own size
+};
+
+struct TextLabel {
+    std::string text;
+    std::string font = "Quicksand-Bold.ttf";
+    float height = 0.4f;     // world units of one line
+    float r = 1, g = 1, b = 1, alpha = 1;
+    int order = 100;
+    int align = 0;           // -1 left, 0 centre, 1 right
+    // filled by the renderer: a texture of the rasterised text
+    unsigned texture = 0;
+    int tex_w = 0, tex_h = 0;
+    std::string rendered_text;
+};
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+// Scene content files: JSON, one per scene, in <assets>/scenes/.
+//
+//   {
+//     "clearColor": [r, g, b],                 optional, 0..1
+//     "objects": [ OBJECT, ... ]
+//   }
+//   OBJECT:
+//     "name": "title"                          required
+//     "tag": "", "active": true
+//     "position": [x, y, z]   "rotation": z or [x, y, z]   "scale": [x, y] or [x, y, z]
+//     "sprite":     {"image": "collection/image", "alpha": 1, "order": 0, "backdrop": false, "flipX": false}
+//     "button":     {"handler": "playButton", "enabled": true}
+//     "touchBox":   {"size": [w, h], "offset": [x, y]}
+//     "audio":      {"sound": "msg", "loop": false, "volume": 1, "playOnLoad": false}
+//     "particles":  {"image": "shared/star", "rate", "burst", "duration", "looping", "lifetime", "speed",
+//                    "spread", "direction", "gravity", "sizeStart", "sizeEnd", "alphaStart", "alphaEnd",
+//                    "colorStart": [r,g,b], "colorEnd": [r,g,b], "spin", "area": [x, y], "maxParticles", "order"}
+//     "animator":   {"frames": ["loading1", ...], "fps": 12, "loop": true, "playOnLoad": false}
+//                   (frames are images of the sprite's own collection)
+//     "imageView":  {"image": "collection/image", "alpha": 1, "order": 100, "size": [w, h]}
+//     "text":       {"text": "Hello", "height": 0.4, "color": [r, g, b, a], "order": 100,
+//                    "align": "left" | "center" | "right", "font": "Quicksand-Bold.ttf"}
+//     "behaviours": ["MainMenu", {"type": "SlideEffect", ...parameters}]
+//     "children":   [ OBJECT, ... ]
+//
+// Everything is checked before anything is built: unknown fields, wrong types,
+// missing images and sounds, unknown behaviours and buttons bound to a handler
+// no behaviour of the scene declares. An error reads
+//   file: object "name": what is wrong
+// and the scene is refused whole.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/behaviour.hpp"
+#include "engine/components.hpp"
+#include "engine/math.hpp"
+
+namespace eng {
+
+class World;
+
+struct ObjectContent {
+    std::string name, tag;
+    bool active = true;
+    Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
+    std::unique_ptr<Sprite> sprite;
+    std::unique_ptr<Button> button;
+    std::unique_ptr<TouchBox> touch_box;
+    std::unique_ptr<AudioSource> audio;
+    std::unique_ptr<ParticleEmitter> particles;
+    std::unique_ptr<SpriteAnimator> animator;
+    std::unique_ptr<ImageView> image_view;
+    std::unique_ptr<TextLabel> text;
+    std::vector<std::unique_ptr<Behaviour>> behaviours;
+    std::vector<ObjectContent> children;
+};
+
+struct SceneContent {
+    float clear_color[3] = {0.55f, 0.78f, 0.95f};
+    std::vector<ObjectContent> objects;
+};
+
+// Reads and checks a scene file; false with the error when it is refused.
+bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error);
+// Builds the objects into the world (consuming the content); the behaviours
+// made, in load order, are appended to loaded.
+void instantiate_scene_content(SceneContent& content, World& world, std::vector<Behaviour*>& loaded);
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+// Image collections: one atlas (a few pages) per content/art/<collection>/ folder,
+// built by tools/pack_atlas. Sizes are known without a GL context (headless
+// tests use drawn bounds), textures are made only when a renderer exists.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct ImageInfo {
+    std::string name;
+    int page = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates on the page, v down
+    float width = 1, height = 1;          // world units
+};
+
+struct ImageCollection {
+    std::string name;
+    std::vector<std::string> page_files;   // PNG paths
+    std::vector<unsigned> page_textures;   // GL texture ids, filled by the renderer
+    std::map<std::string, ImageInfo, std::less<>> images;
+    const ImageInfo* find(std::string_view image) const {
+        auto it = images.find(image);
+        return it == images.end() ? nullptr : &it->second;
+    }
+};
+
+class ImageLibrary {
+public:
+    // Reads <root>/atlas/<collection>.json. Returns nullptr and fills error when
+    // the collection does not exist or its index is broken.
+    const ImageCollection* collection(const std::string& name, std::string& error);
+    void set_root(std::string root) { root_ = std::move(root); }
+    const std::string& root() const { return root_; }
+    std::map<std::string, std::unique_ptr<ImageCollection>>& loaded() { return loaded_; }
+
+private:
+    std::string root_;
+    std::map<std::string, std::unique_ptr<ImageCollection>> loaded_;
+};
+
+}  // namespace eng

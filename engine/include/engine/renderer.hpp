@@ -1,0 +1,59 @@
+// The one GLES2 sprite batcher (GLSL ES 1.00, so the same code runs on WebGL 1).
+// Quads arrive already sorted; the batcher merges runs that share a texture
+// and clip mode into one draw call. Premultiplied alpha throughout.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/camera.hpp"
+#include "engine/components.hpp"
+#include "engine/images.hpp"
+#include "engine/math.hpp"
+
+namespace eng {
+
+struct DrawQuad {
+    unsigned texture = 0;
+    Vec2 corners[4];                       // world units: bottom-left, bottom-right, top-right, top-left
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the top of the image
+    float r = 1, g = 1, b = 1, a = 1;      // straight (not premultiplied) colour
+    bool clip = true;                      // false: drawn outside the design area too (backdrops)
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    // Needs a current GLES2 context. False (and error) when shaders fail.
+    bool init(std::string& error);
+
+    // Uploads the PNG pages of a collection (once), filling page_textures.
+    bool load_pages(ImageCollection& collection, std::string& error);
+    // Rasterises a label's text into its texture when the text changed.
+    // font_dir holds the .ttf files.
+    void prepare_text(TextLabel& label, const std::string& font_dir);
+
+    void begin(const Camera& camera, float clear_r, float clear_g, float clear_b);
+    void submit(const DrawQuad& quad);
+    void end();
+
+    int draw_calls() const;  // in the last frame
+
+    // A 1x1 white texture: with a quad's colour it draws a flat rectangle.
+    unsigned white_texture() const;
+    // Where the renderer reports files it cannot read (fonts); stderr until set.
+    void set_log(std::function<void(const std::string&)> log);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Writes RGBA rows (top to bottom) to a PNG file.
+bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height);
+
+}  // namespace eng

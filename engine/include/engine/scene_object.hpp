@@ -1,0 +1,91 @@
+// A scene object: name, tag, active flag, local transform, parent, and the
+// components and behaviours it carries. Owned by the world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/components.hpp"
+#include "engine/math.hpp"
+
+namespace eng {
+
+class Behaviour;
+class World;
+
+class SceneObject {
+public:
+    // world may be null for a free-standing object (tests, benchmarks).
+    SceneObject(World* world, std::string name, std::uint64_t id);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag;
+    bool active = true;
+
+    // Local transform. Rotation is Euler degrees (z is the 2D turn; x and y
+    // squash the drawing, like a card turning); scale z is kept but unused.
+    Vec3 position{0, 0, 0};
+    Vec3 rotation{0, 0, 0};
+    Vec3 scale{1, 1, 1};
+
+    std::unique_ptr<Sprite> sprite;
+    std::unique_ptr<Button> button;
+    std::unique_ptr<TouchBox> touch_box;
+    std::unique_ptr<AudioSource> audio;
+    std::unique_ptr<ParticleEmitter> particles;
+    std::unique_ptr<SpriteAnimator> animator;
+    std::unique_ptr<ImageView> image_view;
+    std::unique_ptr<TextLabel> text;
+
+    World& world() const { return *world_; }
+    std::uint64_t id() const { return id_; }
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // Re-parents; with keep_world the object stays where it is on screen.
+    void set_parent(SceneObject* parent, bool keep_world);
+
+    // Active and every ancestor active.
+    bool active_in_hierarchy() const;
+
+    Affine local_matrix() const;
+    Affine world_matrix() const;
+    Vec3 world_position() const;
+    void set_world_position(Vec3 p);
+    // Sum of z turns up the chain (what a world rotate tween drives).
+    float world_rotation_z() const;
+    void set_world_rotation_z(float z);
+
+    // The world-space box the sprite (or image view) covers; false without one.
+    bool drawn_bounds(Rect& out) const;
+
+    // Behaviours.
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    Behaviour* behaviour_named(std::string_view type_name) const;
+    template <class T>
+    T* get() const {
+        for (auto& b : behaviours_)
+            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        return nullptr;
+    }
+
+    bool persistent() const { return persistent_; }
+    bool destroy_pending() const { return destroy_pending_; }
+
+private:
+    friend class World;
+    World* world_;
+    std::uint64_t id_;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    bool persistent_ = false;
+    bool destroy_pending_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,228 @@
+// The world: every scene object, the scene being played, and the systems that
+// move things over time (tweens, Timed calls, step routines, particles,
+// animators, audio), touch routing and scene loading.
+//
+// One frame: input events; behaviours' per-frame work; tweens and their
+// completions; due Timed calls; resumed step routines; particles, animators and
+// audio; then end-of-frame removals, destroys and scene load. Render is separate.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/behaviour.hpp"
+#include "engine/camera.hpp"
+#include "engine/images.hpp"
+#include "engine/log.hpp"
+#include "engine/random.hpp"
+#include "engine/routine.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/time.hpp"
+#include "engine/tween.hpp"
+#include "platform/platform.hpp"
+
+namespace eng {
+
+class Renderer;
+
+// Thrown by World::require when a name is not found; the operation that asked
+// ends there, one log line names the object and the operation, the game goes on.
+struct MissingObject {
+    std::string name;
+};
+
+// Behaviour types that scene content may name, with their factories.
+class BehaviourRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Behaviour>(const nlohmann::json& params)>;
+    void add(std::string type_name, Factory factory);
+    template <class T>
+    void add(std::string type_name) {
+        add(std::move(type_name), [](const nlohmann::json&) { return std::make_unique<T>(); });
+    }
+    bool has(std::string_view type_name) const;
+    // nullptr for an unknown type; params come from the content file (may be null).
+    std::unique_ptr<Behaviour> create(std::string_view type_name, const nlohmann::json& params) const;
+
+private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+class World : private TweenCompletionSink {
+public:
+    World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root);
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- scenes -------------------------------------------------------------
+    // Content file (relative to <assets>/scenes/) of a scene index.
+    void set_scene_file(int index, std::string file);
+    bool has_scene(int index) const;
+    // Loads at the end of the current frame; an index with no scene writes one
+    // log line and keeps the current scene.
+    void load_scene(int index);
+    // Loads at once (start-up, tests). False and error when the scene is refused;
+    // the current scene then stays as it was.
+    bool load_scene_now(int index, std::string* error = nullptr);
+    // Loads a content file by path as the scene index given (tests).
+    bool load_scene_file(const std::string& path, int index, std::string* error = nullptr);
+    int scene_index() const { return scene_index_; }
+    std::uint64_t scene_loads() const { return scene_loads_; }
+    // Clear colour of the current scene.
+    const float* clear_color() const { return clear_color_; }
+
+    // --- objects ------------------------------------------------------------
+    SceneObject& create(std::string name, SceneObject* parent = nullptr);
+    // First active object with exactly this name, in load order.
+    SceneObject* find(std::string_view name) const;
+    // Like find, but throws MissingObject.
+    SceneObject& require(std::string_view name) const;
+    // Any object (active or not) with this name, in load order.
+    SceneObject* find_any(std::string_view name) const;
+    std::vector<SceneObject*> find_by_tag(std::string_view tag) const;
+    SceneObject* by_id(std::uint64_t id) const;
+    // Destroyed with its children at the end of the frame.
+    void destroy(SceneObject& object);
+    // Survives scene loads (moved to the root, keeping its world position).
+    void make_persistent(SceneObject& object);
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+    // --- behaviours ---------------------------------------------------------
+    // Attaches at run time; its start-up runs at once.
+    Behaviour& add_behaviour(SceneObject& object, std::unique_ptr<Behaviour> behaviour);
+    template <class T, class... Args>
+    T& add(SceneObject& object, Args&&... args) {
+        return static_cast<T&>(add_behaviour(object, std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    // Attaches without running the start-up (the scene loader starts them together).
+    Behaviour& attach_behaviour(SceneObject& object, std::unique_ptr<Behaviour> behaviour);
+    // Removed at the end of the frame.
+    void remove_behaviour(Behaviour& behaviour);
+
+    // --- operations by name -------------------------------------------------
+    // Calls the named operation of target (a routine's name starts the routine).
+    // Missing objects and unknown names are logged, never thrown out of here.
+    bool invoke(Behaviour& target, std::string_view operation);
+    // Starts a step routine by its name in the owner's operation table.
+    bool start_routine(Behaviour& owner, std::string_view name);
+    // Starts a routine object under a name; its first step runs now.
+    void start_routine(Behaviour& owner, std::string_view name, Routine routine);
+    // Ends every instance started under that name on that owner.
+    void stop_routine(Behaviour& owner, std::string_view name);
+    std::size_t routine_count(const Behaviour& owner, std::string_view name) const;
+    std::size_t routine_count() const;
+
+    // Timed call: the owner's operation once after delay, or then every repeat seconds.
+    void call_after(Behaviour& owner, std::string_view operation, double delay, double repeat = 0);
+    std::size_t timed_call_count() const;
+
+    // --- tweens -------------------------------------------------------------
+    void tween(SceneObject& object, Behaviour* requester, TweenRequest request);
+    TweenSystem& tweens() { return tweens_; }
+    const TweenSystem& tweens() const { return tweens_; }
+
+    // --- components ---------------------------------------------------------
+    void play_sound(SceneObject& object);
+    void stop_sound(SceneObject& object);
+    bool sound_playing(const SceneObject& object) const;
+    void play_particles(SceneObject& object);
+    void stop_particles(SceneObject& object);
+    void play_animator(SceneObject& object);
+    void stop_animator(SceneObject& object);
+    // Switches the sprite to another image of its own collection; false if none.
+    bool set_image(SceneObject& object, std::string_view image);
+    // Image reference "collection/image" for content and tests.
+    const ImageInfo* resolve_image(std::string_view reference, const ImageCollection** collection,
+                                   std::string& error);
+
+    // --- input and platform -------------------------------------------------
+    void set_multi_touch(bool enabled) { multi_touch_ = enabled; }
+    bool multi_touch() const { return multi_touch_; }
+    void set_pointer_visible(bool visible) { platform_.set_pointer_visible(visible); }
+    bool open_page(const std::string& url);
+    // The topmost touchable object under a screen point (what a press would hit).
+    SceneObject* hit_test(Vec2 screen) const;
+
+    // --- time ---------------------------------------------------------------
+    // Runs one frame whose time is now (absolute ticks, non-decreasing).
+    void frame(Ticks now, const std::vector<platform::PointerEvent>& events);
+    Ticks now() const { return now_; }
+    std::int64_t frame_count() const { return frame_count_; }
+
+    // --- services -----------------------------------------------------------
+    Camera& camera() { return camera_; }
+    const Camera& camera() const { return camera_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    ImageLibrary& images() { return images_; }
+    platform::Audio& audio() { return platform_.audio(); }
+    platform::Platform& platform() { return platform_; }
+    const std::string& asset_root() const { return asset_root_; }
+    const BehaviourRegistry& registry() const { return registry_; }
+
+    // Draws every visible object through the renderer.
+    void render(Renderer& renderer, const Camera& camera);
+
+private:
+    struct RoutineEntry;
+    struct TimedCall;
+    struct FingerState;
+    friend class SceneBuilder;
+
+    void tween_completed(Behaviour* requester, const std::string& operation) override;
+    void run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn);
+    void route_input(const std::vector<platform::PointerEvent>& events);
+    void run_timed_calls();
+    void run_routines();
+    void advance_components(double dt);
+    void end_of_frame();
+    void purge_behaviour(Behaviour* b);
+    void purge_object(SceneObject* o);
+    void destroy_now(const std::vector<SceneObject*>& doomed);
+    void start_behaviours(const std::vector<Behaviour*>& loaded);
+    bool touchable(const SceneObject& o) const;
+    bool hit(const SceneObject& o, Vec2 world) const;
+    int sort_order(const SceneObject& o) const;
+
+    platform::Platform& platform_;
+    Log& log_;
+    const BehaviourRegistry& registry_;
+    std::string asset_root_;
+    Random random_;
+    TweenSystem tweens_;
+    ImageLibrary images_;
+    Camera camera_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::unordered_map<std::uint64_t, SceneObject*> by_id_;
+    std::uint64_t next_id_ = 1;
+
+    std::map<int, std::string> scene_files_;
+    int scene_index_ = -1;
+    int pending_scene_ = -1;
+    std::uint64_t scene_loads_ = 0;
+    float clear_color_[3] = {0.55f, 0.78f, 0.95f};
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<TimedCall> timed_;
+    std::vector<FingerState> fingers_;
+    std::int64_t primary_finger_ = -1;
+    bool multi_touch_ = true;
+
+    std::vector<SceneObject*> doomed_;
+    std::vector<Behaviour*> removals_;
+    Ticks now_ = 0;
+    std::int64_t frame_count_ = 0;
+    bool in_frame_ = false;
+};
+
+}  // namespace eng

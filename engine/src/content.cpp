@@ -1,0 +1,431 @@
+#include "engine/content.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/world.hpp"
+
+namespace eng {
+namespace {
+
+using nlohmann::json;
+
+// One object's fields, read with type checks; the first problem is kept.
+class Reader {
+public:
+    Reader(const json& j, std::string& problem) : j_(j), problem_(problem) {}
+
+    bool fail(const std::string& what) {
+        if (problem_.empty()) problem_ = what;
+        return false;
+    }
+    bool only(std::initializer_list<const char*> allowed, const char* where) {
+        if (!j_.is_object()) return fail(std::string(where) + " must be an object");
+        for (auto it = j_.begin(); it != j_.end(); ++it) {
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || it.key() == a;
+            if (!ok) return fail("unknown field \"" + it.key() + "\" in " + where);
+        }
+        return true;
+    }
+    bool number(const char* key, float& out) {
+        if (!j_.contains(key)) return true;
+        if (!j_[key].is_number()) return fail(std::string("\"") + key + "\" must be a number");
+        out = j_[key].get<float>();
+        return true;
+    }
+    bool integer(const char* key, int& out) {
+        if (!j_.contains(key)) return true;
+        if (!j_[key].is_number_integer()) return fail(std::string("\"") + key + "\" must be a whole number");
+        out = j_[key].get<int>();
+        return true;
+    }
+    bool boolean(const char* key, bool& out) {
+        if (!j_.contains(key)) return true;
+        if (!j_[key].is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
+        out = j_[key].get<bool>();
+        return true;
+    }
+    bool text(const char* key, std::string& out, bool required = false) {
+        if (!j_.contains(key)) return required ? fail(std::string("\"") + key + "\" is missing") : true;
+        if (!j_[key].is_string()) return fail(std::string("\"") + key + "\" must be text");
+        out = j_[key].get<std::string>();
+        return true;
+    }
+    // A list of 2 or 3 numbers (or, where allowed, a single number for z).
+    bool vec(const char* key, float* out, int min_n, int max_n) {
+        if (!j_.contains(key)) return true;
+        const json& v = j_[key];
+        if (!v.is_array() || static_cast<int>(v.size()) < min_n || static_cast<int>(v.size()) > max_n)
+            return fail(std::string("\"") + key + "\" must be a list of " + std::to_string(min_n) +
+                        (min_n == max_n ? "" : " to " + std::to_string(max_n)) + " numbers");
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number()) return fail(std::string("\"") + key + "\" must hold numbers only");
+            out[i] = v[i].get<float>();
+        }
+        return true;
+    }
+    const json& at(const char* key) const { return j_[key]; }
+    bool has(const char* key) const { return j_.contains(key); }
+
+private:
+    const json& j_;
+    std::string& problem_;
+};
+
+class SceneReader {
+public:
+    SceneReader(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+
+    bool object(const json& j, ObjectContent& out) {
+        std::string problem;
+        Reader r(j, problem);
+        out.name = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        if (!r.only({"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox", "audio",
+                     "particles", "animator", "imageView", "text", "behaviours", "children"},
+                    "the object"))
+            return error(out.name, problem);
+        r.text("name", out.name, true);
+        r.text("tag", out.tag);
+        r.boolean("active", out.active);
+        r.vec("position", &out.position.x, 2, 3);
+        if (r.has("rotation") && r.at("rotation").is_number())
+            out.rotation.z = r.at("rotation").get<float>();
+        else
+            r.vec("rotation", &out.rotation.x, 3, 3);
+        r.vec("scale", &out.scale.x, 2, 3);
+        if (!problem.empty()) return error(out.name, problem);
+
+        if (r.has("sprite") && !sprite(r.at("sprite"), out, problem)) return error(out.name, problem);
+        if (r.has("button") && !button(r.at("button"), out, problem)) return error(out.name, problem);
+        if (r.has("touchBox") && !touch_box(r.at("touchBox"), out, problem)) return error(out.name, problem);
+        if (r.has("audio") && !audio(r.at("audio"), out, problem)) return error(out.name, problem);
+        if (r.has("particles") && !particles(r.at("particles"), out, problem)) return error(out.name, problem);
+        if (r.has("animator") && !animator(r.at("animator"), out, problem)) return error(out.name, problem);
+        if (r.has("imageView") && !image_view(r.at("imageView"), out, problem)) return error(out.name, problem);
+        if (r.has("text") && !text(r.at("text"), out, problem)) return error(out.name, problem);
+        if (r.has("behaviours") && !behaviours(r.at("behaviours"), out, problem)) return error(out.name, problem);
+        if (r.has("children")) {
+            const json& c = r.at("children");
+            if (!c.is_array()) return error(out.name, "\"children\" must be a list of objects");
+            for (const json& child : c) {
+                out.children.emplace_back();
+                if (!object(child, out.children.back())) return false;
+            }
+        }
+        return true;
+    }
+
+    // Every button must be bound to an operation some behaviour of the scene declares.
+    bool bind_buttons(std::vector<ObjectContent>& objects) {
+        std::vector<ObjectContent*> all;
+        collect(objects, all);
+        for (ObjectContent* o : all) {
+            if (!o->button) continue;
+            Behaviour* target = nullptr;
+            for (auto& b : o->behaviours)  // the object's own behaviours first
+                if (!target && find_operation(b->operations(), o->button->handler)) target = b.get();
+            for (ObjectContent* other : all)
+                for (auto& b : other->behaviours)
+                    if (!target && find_operation(b->operations(), o->button->handler)) target = b.get();
+            if (!target)
+                return error(o->name, "button bound to \"" + o->button->handler +
+                                          "\", which no behaviour of the scene declares");
+            o->button->target = target;
+        }
+        return true;
+    }
+
+    const std::string& message() const { return message_; }
+    bool error(const std::string& name, const std::string& what) {
+        if (message_.empty()) message_ = file_ + ": object \"" + name + "\": " + what;
+        return false;
+    }
+
+private:
+    static void collect(std::vector<ObjectContent>& objects, std::vector<ObjectContent*>& out) {
+        for (auto& o : objects) {
+            out.push_back(&o);
+            collect(o.children, out);
+        }
+    }
+
+    bool image(const std::string& ref, const ImageCollection** coll, const ImageInfo** info, std::string& problem) {
+        std::string err;
+        *info = world_.resolve_image(ref, coll, err);
+        if (!*info) problem = err;
+        return *info != nullptr;
+    }
+
+    bool sprite(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto s = std::make_unique<Sprite>();
+        std::string ref;
+        if (!r.only({"image", "alpha", "order", "backdrop", "flipX"}, "sprite") || !r.text("image", ref, true) ||
+            !r.number("alpha", s->alpha) || !r.integer("order", s->order) || !r.boolean("backdrop", s->backdrop) ||
+            !r.boolean("flipX", s->flip_x))
+            return false;
+        if (!image(ref, &s->collection, &s->image, problem)) return false;
+        out.sprite = std::move(s);
+        return true;
+    }
+
+    bool button(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto b = std::make_unique<Button>();
+        if (!r.only({"handler", "enabled"}, "button") || !r.text("handler", b->handler, true) ||
+            !r.boolean("enabled", b->enabled))
+            return false;
+        out.button = std::move(b);
+        return true;
+    }
+
+    bool touch_box(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto t = std::make_unique<TouchBox>();
+        if (!r.only({"size", "offset"}, "touchBox") || !r.vec("size", &t->size.x, 2, 2) ||
+            !r.vec("offset", &t->offset.x, 2, 2))
+            return false;
+        out.touch_box = std::move(t);
+        return true;
+    }
+
+    bool audio(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto a = std::make_unique<AudioSource>();
+        if (!r.only({"sound", "loop", "volume", "playOnLoad"}, "audio") || !r.text("sound", a->sound, true) ||
+            !r.boolean("loop", a->loop) || !r.number("volume", a->volume) ||
+            !r.boolean("playOnLoad", a->play_on_load))
+            return false;
+        if (a->sound.find('/') != std::string::npos || a->sound.find("..") != std::string::npos) {
+            problem = "sound \"" + a->sound + "\" must be a plain name";
+            return false;
+        }
+        std::string path = world_.asset_root() + "/sounds/" + a->sound + ".ogg";
+        if (!std::filesystem::exists(path)) {
+            problem = "no sound \"" + a->sound + "\" (" + path + ")";
+            return false;
+        }
+        a->id = world_.audio().load(path);
+        out.audio = std::move(a);
+        return true;
+    }
+
+    bool particles(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto p = std::make_unique<ParticleEmitter>();
+        auto& s = p->settings;
+        float area[2] = {0, 0};
+        if (!r.only({"image", "rate", "burst", "duration", "looping", "lifetime", "speed", "spread", "direction",
+                     "gravity", "sizeStart", "sizeEnd", "alphaStart", "alphaEnd", "colorStart", "colorEnd", "spin",
+                     "area", "maxParticles", "order"},
+                    "particles") ||
+            !r.text("image", s.image, true) || !r.number("rate", s.rate) || !r.integer("burst", s.burst) ||
+            !r.number("duration", s.duration) || !r.boolean("looping", s.looping) ||
+            !r.number("lifetime", s.lifetime) || !r.number("speed", s.speed) || !r.number("spread", s.spread) ||
+            !r.number("direction", s.direction) || !r.number("gravity", s.gravity) ||
+            !r.number("sizeStart", s.size_start) || !r.number("sizeEnd", s.size_end) ||
+            !r.number("alphaStart", s.alpha_start) || !r.number("alphaEnd", s.alpha_end) ||
+            !r.vec("colorStart", s.color_start, 3, 3) || !r.vec("colorEnd", s.color_end, 3, 3) ||
+            !r.number("spin", s.spin) || !r.vec("area", area, 2, 2) || !r.integer("maxParticles", s.max_particles) ||
+            !r.integer("order", s.order))
+            return false;
+        s.area_x = area[0];
+        s.area_y = area[1];
+        if (s.max_particles < 1 || s.max_particles > 4096) {
+            problem = "\"maxParticles\" must be between 1 and 4096";
+            return false;
+        }
+        if (!image(s.image, &p->collection, &p->image, problem)) return false;
+        p->particles.reserve(s.max_particles);
+        out.particles = std::move(p);
+        return true;
+    }
+
+    bool animator(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto a = std::make_unique<SpriteAnimator>();
+        if (!r.only({"frames", "fps", "loop", "playOnLoad"}, "animator") || !r.number("fps", a->fps) ||
+            !r.boolean("loop", a->loop) || !r.boolean("playOnLoad", a->play_on_load))
+            return false;
+        if (!out.sprite) {
+            problem = "an animator needs a sprite (its frames are images of the sprite's collection)";
+            return false;
+        }
+        if (!j.contains("frames") || !j["frames"].is_array() || j["frames"].empty()) {
+            problem = "\"frames\" must be a list of image names";
+            return false;
+        }
+        for (const json& f : j["frames"]) {
+            if (!f.is_string()) {
+                problem = "\"frames\" must be a list of image names";
+                return false;
+            }
+            const ImageInfo* info = out.sprite->collection->find(f.get<std::string>());
+            if (!info) {
+                problem = "no image \"" + f.get<std::string>() + "\" in collection \"" +
+                          out.sprite->collection->name + "\"";
+                return false;
+            }
+            a->frames.push_back(f.get<std::string>());
+            a->frame_images.push_back(info);
+        }
+        out.animator = std::move(a);
+        return true;
+    }
+
+    bool image_view(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto v = std::make_unique<ImageView>();
+        std::string ref;
+        if (!r.only({"image", "alpha", "order", "size"}, "imageView") || !r.text("image", ref, true) ||
+            !r.number("alpha", v->alpha) || !r.integer("order", v->order) || !r.vec("size", &v->size.x, 2, 2))
+            return false;
+        if (!image(ref, &v->collection, &v->image, problem)) return false;
+        out.image_view = std::move(v);
+        return true;
+    }
+
+    bool text(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto t = std::make_unique<TextLabel>();
+        float color[4] = {1, 1, 1, 1};
+        std::string align = "center";
+        if (!r.only({"text", "height", "color", "order", "align", "font"}, "text") || !r.text("text", t->text) ||
+            !r.number("height", t->height) || !r.vec("color", color, 3, 4) || !r.integer("order", t->order) ||
+            !r.text("align", align) || !r.text("font", t->font))
+            return false;
+        if (align != "left" && align != "center" && align != "right") {
+            problem = "\"align\" must be left, center or right";
+            return false;
+        }
+        if (t->font.find('/') != std::string::npos || t->font.find("..") != std::string::npos) {
+            problem = "font \"" + t->font + "\" must be a plain file name";
+            return false;
+        }
+        t->align = align == "left" ? -1 : (align == "right" ? 1 : 0);
+        t->r = color[0];
+        t->g = color[1];
+        t->b = color[2];
+        t->alpha = color[3];
+        out.text = std::move(t);
+        return true;
+    }
+
+    bool behaviours(const json& j, ObjectContent& out, std::string& problem) {
+        if (!j.is_array()) {
+            problem = "\"behaviours\" must be a list";
+            return false;
+        }
+        for (const json& b : j) {
+            std::string type;
+            json params;
+            if (b.is_string()) {
+                type = b.get<std::string>();
+            } else if (b.is_object() && b.contains("type") && b["type"].is_string()) {
+                type = b["type"].get<std::string>();
+                params = b;
+                params.erase("type");
+            } else {
+                problem = "a behaviour must be a type name or an object with \"type\"";
+                return false;
+            }
+            if (!world_.registry().has(type)) {
+                problem = "unknown behaviour \"" + type + "\"";
+                return false;
+            }
+            std::unique_ptr<Behaviour> made;
+            try {
+                made = world_.registry().create(type, params);
+            } catch (const std::exception& e) {
+                problem = "behaviour \"" + type + "\": " + e.what();
+                return false;
+            }
+            if (!made) {
+                problem = "behaviour \"" + type + "\" could not be made";
+                return false;
+            }
+            out.behaviours.push_back(std::move(made));
+        }
+        return true;
+    }
+
+    World& world_;
+    std::string file_;
+    std::string message_;
+};
+
+void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Behaviour*>& loaded) {
+    SceneObject& o = world.create(c.name, parent);
+    o.tag = c.tag;
+    o.active = c.active;
+    o.position = c.position;
+    o.rotation = c.rotation;
+    o.scale = c.scale;
+    o.sprite = std::move(c.sprite);
+    o.button = std::move(c.button);
+    o.touch_box = std::move(c.touch_box);
+    o.audio = std::move(c.audio);
+    o.particles = std::move(c.particles);
+    o.animator = std::move(c.animator);
+    o.image_view = std::move(c.image_view);
+    o.text = std::move(c.text);
+    for (auto& b : c.behaviours) loaded.push_back(&world.attach_behaviour(o, std::move(b)));
+    if (o.animator && o.animator->play_on_load) world.play_animator(o);
+    for (auto& child : c.children) build(child, world, &o, loaded);
+}
+
+}  // namespace
+
+bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error) {
+    std::string file = std::filesystem::path(path).filename().string();
+    std::ifstream in(path);
+    if (!in) {
+        error = file + ": cannot be read (" + path + ")";
+        return false;
+    }
+    json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        error = file + ": not valid JSON";
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        error = file + ": a scene file is an object with a list \"objects\"";
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "objects" && it.key() != "clearColor") {
+            error = file + ": unknown field \"" + it.key() + "\"";
+            return false;
+        }
+    }
+    if (doc.contains("clearColor")) {
+        std::string problem;
+        Reader r(doc, problem);
+        if (!r.vec("clearColor", out.clear_color, 3, 3)) {
+            error = file + ": " + problem;
+            return false;
+        }
+    }
+    SceneReader reader(world, file);
+    for (const json& o : doc["objects"]) {
+        out.objects.emplace_back();
+        if (!reader.object(o, out.objects.back())) {
+            error = reader.message();
+            return false;
+        }
+    }
+    if (!reader.bind_buttons(out.objects)) {
+        error = reader.message();
+        return false;
+    }
+    return true;
+}
+
+void instantiate_scene_content(SceneContent& content, World& world, std::vector<Behaviour*>& loaded) {
+    for (auto& o : content.objects) build(o, world, nullptr, loaded);
+}
+
+}  // namespace eng

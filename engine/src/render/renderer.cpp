@@ -1,0 +1,399 @@
+// The sprite batcher. Quads are collected into one vertex array; a run of
+// quads with the same texture and clip mode becomes one draw call. Vertices
+// carry world positions, the shader scales them by the camera, so nothing is
+// transformed on the CPU twice.
+#include "engine/renderer.hpp"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <unordered_map>
+
+#include "render_internal.hpp"
+
+namespace eng {
+namespace {
+
+// 16-bit indices (all that WebGL 1 has) reach 65536 vertices: 16384 quads per flush.
+constexpr int kMaxQuads = 16384;
+// Text textures kept for labels that come and go; past this many, the ones not
+// drawn lately are freed.
+constexpr std::size_t kTextCacheSize = 128;
+
+const char* kVertexShader = R"(#version 100
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec2 u_scale;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position * u_scale, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
+
+struct Vertex {
+    float x, y, u, v;
+    std::uint8_t r, g, b, a;  // premultiplied
+};
+
+struct Batch {
+    unsigned texture;
+    bool clip;
+    int first_quad, quads;
+};
+
+// One rasterised text, shared by every label that shows the same words.
+struct TextTexture {
+    std::string text, font_path;
+    int align = 0;
+    unsigned texture = 0;
+    int width = 0, height = 0;
+    std::uint64_t last_used = 0;  // frame number
+};
+
+std::uint8_t to_byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint make_texture(const std::uint8_t* rgba, int width, int height, GLuint reuse = 0) {
+    GLuint texture = reuse;
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    bool ready = false;
+    GLuint program = 0, vertex_buffer = 0, index_buffer = 0, white = 0;
+    GLint u_scale = -1, u_texture = -1;
+    GLint max_texture_size = 0;
+
+    std::vector<Vertex> vertices;
+    std::vector<Batch> batches;
+    int draw_calls = 0;
+    std::uint64_t frame = 0;
+
+    std::vector<GLuint> page_textures;                // every atlas page uploaded, freed with the renderer
+    std::unordered_map<unsigned, TextTexture> texts;  // by texture id
+    render::TextRasteriser rasteriser;
+    std::vector<std::uint8_t> pixels;  // scratch for uploads
+    std::function<void(const std::string&)> log;
+
+    void write_log(const std::string& line) {
+        if (log)
+            log(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
+    }
+
+    void flush() {
+        if (batches.empty()) return;
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                        vertices.data());
+        unsigned bound = ~0u;
+        int clipping = -1;
+        for (const Batch& b : batches) {
+            if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
+            if (int(b.clip) != clipping) {
+                clipping = b.clip;
+                if (b.clip)
+                    glEnable(GL_SCISSOR_TEST);
+                else
+                    glDisable(GL_SCISSOR_TEST);
+            }
+            auto offset = static_cast<std::uintptr_t>(b.first_quad) * 6 * sizeof(GLushort);
+            glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(offset));
+            ++draw_calls;
+        }
+        vertices.clear();
+        batches.clear();
+    }
+
+    // The cached text a label points at, if it still shows the label's words in its font.
+    TextTexture* find_text(const TextLabel& label, const std::string& font_dir) {
+        auto it = texts.find(label.texture);
+        if (it == texts.end() || !same_text(it->second, label, font_dir)) return nullptr;
+        return &it->second;
+    }
+
+    // Compares without building the font path: this runs for every label every frame.
+    static bool same_text(const TextTexture& t, const TextLabel& label, const std::string& font_dir) {
+        const std::string& p = t.font_path;
+        return t.text == label.text && t.align == label.align &&
+               p.size() == font_dir.size() + 1 + label.font.size() &&
+               p.compare(0, font_dir.size(), font_dir) == 0 && p[font_dir.size()] == '/' &&
+               p.compare(font_dir.size() + 1, std::string::npos, label.font) == 0;
+    }
+
+    // Frees the text textures drawn longest ago until the cache is back to size;
+    // any drawn in this frame or the last stay.
+    void trim_texts() {
+        while (texts.size() > kTextCacheSize) {
+            auto oldest = texts.end();
+            for (auto it = texts.begin(); it != texts.end(); ++it)
+                if (oldest == texts.end() || it->second.last_used < oldest->second.last_used) oldest = it;
+            if (oldest->second.last_used + 1 >= frame) return;
+            glDeleteTextures(1, &oldest->second.texture);
+            texts.erase(oldest);
+        }
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    Impl& m = *impl_;
+    if (!m.ready) return;
+    for (auto& [id, t] : m.texts) glDeleteTextures(1, &t.texture);
+    if (!m.page_textures.empty())
+        glDeleteTextures(static_cast<GLsizei>(m.page_textures.size()), m.page_textures.data());
+    glDeleteTextures(1, &m.white);
+    glDeleteBuffers(1, &m.vertex_buffer);
+    glDeleteBuffers(1, &m.index_buffer);
+    glDeleteProgram(m.program);
+}
+
+bool Renderer::init(std::string& error) {
+    Impl& m = *impl_;
+    if (m.ready) return true;
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    m.program = glCreateProgram();
+    glAttachShader(m.program, vs);
+    glAttachShader(m.program, fs);
+    glBindAttribLocation(m.program, kPosition, "a_position");
+    glBindAttribLocation(m.program, kUv, "a_uv");
+    glBindAttribLocation(m.program, kColor, "a_color");
+    glLinkProgram(m.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(m.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[1024] = {};
+        glGetProgramInfoLog(m.program, sizeof log, nullptr, log);
+        error = std::string("shader program: ") + log;
+        glDeleteProgram(m.program);
+        m.program = 0;
+        return false;
+    }
+    m.u_scale = glGetUniformLocation(m.program, "u_scale");
+    m.u_texture = glGetUniformLocation(m.program, "u_texture");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m.max_texture_size);
+
+    // Every quad is two triangles over its four corners, so the indices never change.
+    std::vector<GLushort> indices(kMaxQuads * 6);
+    for (int q = 0; q < kMaxQuads; ++q) {
+        const GLushort v = static_cast<GLushort>(q * 4);
+        const GLushort quad[6] = {v, GLushort(v + 1), GLushort(v + 2), v, GLushort(v + 2), GLushort(v + 3)};
+        std::copy(quad, quad + 6, indices.begin() + q * 6);
+    }
+    glGenBuffers(1, &m.index_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.index_buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.vertex_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertex_buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(Vertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    m.white = make_texture(white, 1, 1);
+    m.vertices.reserve(kMaxQuads * 4);
+    m.batches.reserve(256);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    m.ready = true;
+    return true;
+}
+
+unsigned Renderer::white_texture() const {
+    return impl_->white;
+}
+
+void Renderer::set_log(std::function<void(const std::string&)> log) {
+    impl_->log = std::move(log);
+}
+
+bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
+    Impl& m = *impl_;
+    if (!m.ready) return error = "the renderer has no GL context", false;
+    if (!collection.page_textures.empty() && collection.page_textures.size() == collection.page_files.size())
+        return true;
+    collection.page_textures.clear();
+    std::vector<GLuint> made;
+    for (const std::string& file : collection.page_files) {
+        int w = 0, h = 0;
+        std::string why;
+        bool ok = render::load_image_premultiplied(file, m.pixels, w, h, why);
+        if (ok && (w > m.max_texture_size || h > m.max_texture_size)) {
+            why = "image " + file + " is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
+                  std::to_string(m.max_texture_size) + " pixels a side";
+            ok = false;
+        }
+        if (!ok) {
+            if (!made.empty()) glDeleteTextures(static_cast<GLsizei>(made.size()), made.data());
+            error = "collection \"" + collection.name + "\": " + why;
+            return false;
+        }
+        made.push_back(make_texture(m.pixels.data(), w, h));
+    }
+    m.page_textures.insert(m.page_textures.end(), made.begin(), made.end());
+    collection.page_textures.assign(made.begin(), made.end());
+    return true;
+}
+
+void Renderer::prepare_text(TextLabel& label, const std::string& font_dir) {
+    Impl& m = *impl_;
+    if (!m.ready) return;
+    if (label.rendered_text == label.text) {
+        if (TextTexture* t = label.texture ? m.find_text(label, font_dir) : nullptr) {
+            t->last_used = m.frame;  // the common case, every frame
+            return;
+        }
+        if (label.texture == 0 && !label.text.empty()) return;  // its font could not be read: said once
+    }
+    label.rendered_text = label.text;
+    for (auto& [id, t] : m.texts) {
+        if (Impl::same_text(t, label, font_dir)) {
+            t.last_used = m.frame;
+            label.texture = t.texture;
+            label.tex_w = t.width;
+            label.tex_h = t.height;
+            return;
+        }
+    }
+    const std::string path = font_dir + "/" + label.font;
+    int w = 0, h = 0;
+    std::string error;
+    if (!m.rasteriser.rasterise(label.text, path, label.align, m.pixels, w, h, error)) {
+        if (!error.empty()) m.write_log(error);
+        label.texture = 0;
+        label.tex_w = label.tex_h = 0;
+        return;
+    }
+    TextTexture t{label.text, path, label.align, make_texture(m.pixels.data(), w, h), w, h, m.frame};
+    label.texture = t.texture;
+    label.tex_w = w;
+    label.tex_h = h;
+    m.texts.emplace(t.texture, std::move(t));
+    m.trim_texts();
+}
+
+void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float clear_b) {
+    Impl& m = *impl_;
+    m.draw_calls = 0;
+    ++m.frame;
+    m.vertices.clear();
+    m.batches.clear();
+    if (!m.ready) return;
+    const int w = camera.screen_width, h = camera.screen_height;
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear_r, clear_g, clear_b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    Rect area = camera.design_area_pixels();  // top-left origin
+    int x0 = static_cast<int>(std::lround(area.min_x)), x1 = static_cast<int>(std::lround(area.max_x));
+    int y0 = static_cast<int>(std::lround(h - area.max_y)),
+        y1 = static_cast<int>(std::lround(h - area.min_y));
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m.program);
+    const float k = camera.pixels_per_unit();
+    glUniform2f(m.u_scale, w > 0 ? 2 * k / w : 0, h > 0 ? 2 * k / h : 0);
+    glUniform1i(m.u_texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertex_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.index_buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kUv);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+}
+
+void Renderer::submit(const DrawQuad& quad) {
+    Impl& m = *impl_;
+    // A quad whose image never loaded has nothing to show (the load already said so).
+    if (!m.ready || quad.texture == 0) return;
+    if (m.vertices.size() >= static_cast<std::size_t>(kMaxQuads) * 4) m.flush();
+    const int index = static_cast<int>(m.vertices.size() / 4);
+    if (m.batches.empty() || m.batches.back().texture != quad.texture || m.batches.back().clip != quad.clip)
+        m.batches.push_back({quad.texture, quad.clip, index, 0});
+    ++m.batches.back().quads;
+    const float a = std::clamp(quad.a, 0.0f, 1.0f);
+    const std::uint8_t r = to_byte(quad.r * a), g = to_byte(quad.g * a), b = to_byte(quad.b * a),
+                       al = to_byte(a);
+    const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
+    const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
+    for (int c = 0; c < 4; ++c)
+        m.vertices.push_back({quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al});
+}
+
+void Renderer::end() {
+    impl_->flush();
+}
+
+int Renderer::draw_calls() const {
+    return impl_->draw_calls;
+}
+
+}  // namespace eng

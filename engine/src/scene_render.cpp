@@ -1,0 +1,132 @@
+// Turns the visible objects into sorted quads for the sprite batcher.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/renderer.hpp"
+#include "engine/world.hpp"
+
+namespace eng {
+namespace {
+
+struct DrawItem {
+    int order;
+    float z;
+    std::size_t sequence;  // load order breaks ties: later draws on top
+    const SceneObject* object;
+    int kind;              // 0 sprite, 1 image view, 2 text, 3 particles
+};
+
+unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Log& log) {
+    if (!c) return 0;
+    auto* coll = const_cast<ImageCollection*>(c);
+    if (coll->page_textures.empty()) {
+        std::string error;
+        if (!renderer.load_pages(*coll, error)) {
+            log.write(error);
+            coll->page_textures.assign(coll->page_files.size(), 0);
+        }
+    }
+    return page >= 0 && page < static_cast<int>(coll->page_textures.size()) ? coll->page_textures[page] : 0;
+}
+
+DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, bool flip) {
+    DrawQuad q;
+    q.corners[0] = m.apply({-w / 2, -h / 2});
+    q.corners[1] = m.apply({w / 2, -h / 2});
+    q.corners[2] = m.apply({w / 2, h / 2});
+    q.corners[3] = m.apply({-w / 2, h / 2});
+    q.u0 = flip ? img.u1 : img.u0;
+    q.u1 = flip ? img.u0 : img.u1;
+    q.v0 = img.v0;
+    q.v1 = img.v1;
+    return q;
+}
+
+}  // namespace
+
+void World::render(Renderer& renderer, const Camera& camera) {
+    static std::vector<DrawItem> items;  // reused: no allocation per frame
+    items.clear();
+    std::size_t seq = 0;
+    for (auto& up : objects_) {
+        const SceneObject* o = up.get();
+        ++seq;
+        if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
+        float z = o->world_position().z;
+        if (o->sprite && o->sprite->image && o->sprite->alpha > 0) items.push_back({o->sprite->order, z, seq, o, 0});
+        if (o->image_view && o->image_view->image && o->image_view->alpha > 0)
+            items.push_back({o->image_view->order, z, seq, o, 1});
+        if (o->text && !o->text->text.empty() && o->text->alpha > 0) items.push_back({o->text->order, z, seq, o, 2});
+        if (o->particles && !o->particles->particles.empty())
+            items.push_back({o->particles->settings.order, z, seq, o, 3});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;  // farther first
+        return a.sequence < b.sequence;
+    });
+
+    renderer.begin(camera, clear_color_[0], clear_color_[1], clear_color_[2]);
+    const std::string font_dir = asset_root_ + "/fonts";
+    for (const DrawItem& it : items) {
+        const SceneObject& o = *it.object;
+        Affine m = o.world_matrix();
+        bool flat = std::fabs(m.determinant()) < 1e-10f;
+        if (it.kind == 0) {
+            if (flat) continue;
+            const Sprite& s = *o.sprite;
+            DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
+            q.texture = page_texture(renderer, s.collection, s.image->page, log_);
+            q.a = s.alpha;
+            q.clip = !s.backdrop;
+            renderer.submit(q);
+        } else if (it.kind == 1) {
+            if (flat) continue;
+            const ImageView& v = *o.image_view;
+            float w = v.size.x > 0 ? v.size.x : v.image->width, h = v.size.y > 0 ? v.size.y : v.image->height;
+            DrawQuad q = image_quad(m, w, h, *v.image, false);
+            q.texture = page_texture(renderer, v.collection, v.image->page, log_);
+            q.a = v.alpha;
+            renderer.submit(q);
+        } else if (it.kind == 2) {
+            if (flat) continue;
+            TextLabel& t = *const_cast<SceneObject&>(o).text;
+            renderer.prepare_text(t, font_dir);
+            if (!t.texture || t.tex_h == 0) continue;
+            float h = t.height, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+            float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
+            DrawQuad q;
+            q.corners[0] = m.apply({x0, -h / 2});
+            q.corners[1] = m.apply({x0 + w, -h / 2});
+            q.corners[2] = m.apply({x0 + w, h / 2});
+            q.corners[3] = m.apply({x0, h / 2});
+            q.texture = t.texture;
+            q.r = t.r;
+            q.g = t.g;
+            q.b = t.b;
+            q.a = t.alpha;
+            renderer.submit(q);
+        } else {
+            const ParticleEmitter& e = *o.particles;
+            if (!e.image) continue;
+            const auto& s = e.settings;
+            unsigned tex = page_texture(renderer, e.collection, e.image->page, log_);
+            float aspect = e.image->height > 0 ? e.image->width / e.image->height : 1.0f;
+            for (const Particle& p : e.particles) {
+                float k = p.life > 0 ? std::min(1.0f, p.age / p.life) : 1.0f;
+                float size = s.size_start + (s.size_end - s.size_start) * k;
+                Affine pm = Affine::trs({p.position.x, p.position.y, 0}, p.rotation, {size * aspect, size, 1});
+                DrawQuad q = image_quad(pm, 1, 1, *e.image, false);
+                q.texture = tex;
+                q.r = s.color_start[0] + (s.color_end[0] - s.color_start[0]) * k;
+                q.g = s.color_start[1] + (s.color_end[1] - s.color_start[1]) * k;
+                q.b = s.color_start[2] + (s.color_end[2] - s.color_start[2]) * k;
+                q.a = s.alpha_start + (s.alpha_end - s.alpha_start) * k;
+                renderer.submit(q);
+            }
+        }
+    }
+    renderer.end();
+}
+
+}  // namespace eng

@@ -1,0 +1,641 @@
+#include "engine/world.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/content.hpp"
+#include "internal.hpp"
+
+namespace eng {
+
+// --- registry ----------------------------------------------------------------
+
+void BehaviourRegistry::add(std::string type_name, Factory factory) {
+    factories_[std::move(type_name)] = std::move(factory);
+}
+
+bool BehaviourRegistry::has(std::string_view type_name) const { return factories_.find(type_name) != factories_.end(); }
+
+std::unique_ptr<Behaviour> BehaviourRegistry::create(std::string_view type_name, const nlohmann::json& params) const {
+    auto it = factories_.find(type_name);
+    if (it == factories_.end()) return nullptr;
+    return it->second(params);
+}
+
+// --- private state -----------------------------------------------------------
+
+struct World::RoutineEntry {
+    Routine::Handle handle;
+    Behaviour* owner;
+    std::string name;
+    std::int64_t last_frame;  // a routine runs at most one step chain per frame
+    bool dead = false;
+    ~RoutineEntry() {
+        if (handle) handle.destroy();
+    }
+};
+
+struct World::TimedCall {
+    Behaviour* owner;
+    std::string operation;
+    Ticks due;
+    Ticks repeat;  // 0: once
+    std::int64_t made_in_frame;
+    bool dead = false;
+};
+
+struct World::FingerState {
+    std::int64_t finger;
+    std::uint64_t target;  // object id, 0 for none
+    Vec2 screen;
+};
+
+World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root)
+    : platform_(platform),
+      log_(log),
+      registry_(registry),
+      asset_root_(std::move(asset_root)),
+      random_(1),
+      tweens_(random_) {
+    images_.set_root(asset_root_);
+    auto size = platform_.window_size();
+    if (size.width > 0 && size.height > 0) {
+        camera_.screen_width = size.width;
+        camera_.screen_height = size.height;
+    }
+}
+
+World::~World() {
+    routines_.clear();
+    timed_.clear();
+    tweens_.clear();
+    // Children are owned by the same list; clear parents' child lists first.
+    for (auto& o : objects_) o->children_.clear();
+    objects_.clear();
+}
+
+// --- objects -----------------------------------------------------------------
+
+SceneObject& World::create(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(this, std::move(name), next_id_++);
+    SceneObject& ref = *obj;
+    by_id_[ref.id()] = &ref;
+    objects_.push_back(std::move(obj));
+    if (parent) ref.set_parent(parent, false);
+    return ref;
+}
+
+SceneObject* World::find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->destroy_pending_ && o->name == name && o->active_in_hierarchy()) return o.get();
+    return nullptr;
+}
+
+SceneObject& World::require(std::string_view name) const {
+    SceneObject* o = find(name);
+    if (!o) throw MissingObject{std::string(name)};
+    return *o;
+}
+
+SceneObject* World::find_any(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->destroy_pending_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::find_by_tag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroy_pending_ && o->tag == tag && o->active_in_hierarchy()) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* World::by_id(std::uint64_t id) const {
+    auto it = by_id_.find(id);
+    return it == by_id_.end() ? nullptr : it->second;
+}
+
+void World::destroy(SceneObject& object) {
+    if (object.destroy_pending_) return;
+    object.destroy_pending_ = true;
+    doomed_.push_back(&object);
+    for (SceneObject* c : object.children_) destroy(*c);
+}
+
+void World::make_persistent(SceneObject& object) {
+    if (object.parent_) object.set_parent(nullptr, true);
+    object.persistent_ = true;
+}
+
+// --- behaviours --------------------------------------------------------------
+
+Behaviour& World::attach_behaviour(SceneObject& object, std::unique_ptr<Behaviour> behaviour) {
+    Behaviour& b = *behaviour;
+    b.object_ = &object;
+    b.world_ = this;
+    object.behaviours_.push_back(std::move(behaviour));
+    return b;
+}
+
+Behaviour& World::add_behaviour(SceneObject& object, std::unique_ptr<Behaviour> behaviour) {
+    Behaviour& b = attach_behaviour(object, std::move(behaviour));
+    b.started_ = true;
+    run_guarded(b, "start", [&b] { b.start(); });
+    return b;
+}
+
+void World::remove_behaviour(Behaviour& behaviour) {
+    if (behaviour.removal_pending_) return;
+    behaviour.removal_pending_ = true;
+    removals_.push_back(&behaviour);
+}
+
+void World::run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const MissingObject& missing) {
+        log_.write("missing object \"" + missing.name + "\": " + std::string(b.type_name()) + "." +
+                   std::string(what) + " stopped there");
+    }
+}
+
+bool World::invoke(Behaviour& target, std::string_view operation) {
+    if (target.removal_pending_) return false;
+    const Operation* op = find_operation(target.operations(), operation);
+    if (!op) {
+        log_.write("no operation \"" + std::string(operation) + "\" on " + std::string(target.type_name()));
+        return false;
+    }
+    if (op->is_routine()) return start_routine(target, operation);
+    run_guarded(target, operation, [&] { (target.*(op->plain))(); });
+    return true;
+}
+
+// --- routines ----------------------------------------------------------------
+
+bool World::start_routine(Behaviour& owner, std::string_view name) {
+    const Operation* op = find_operation(owner.operations(), name);
+    if (!op || !op->is_routine()) {
+        log_.write("no step routine \"" + std::string(name) + "\" on " + std::string(owner.type_name()));
+        return false;
+    }
+    Routine r;
+    run_guarded(owner, name, [&] { r = (owner.*(op->routine))(); });
+    start_routine(owner, name, std::move(r));
+    return true;
+}
+
+void World::start_routine(Behaviour& owner, std::string_view name, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    h.promise().base = now_;
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->handle = h;
+    entry->owner = &owner;
+    entry->name = std::string(name);
+    entry->last_frame = frame_count_;
+    RoutineEntry* e = entry.get();
+    routines_.push_back(std::move(entry));
+    // The first step runs inside the call that starts the routine.
+    h.resume();
+    if (h.promise().error) {
+        try {
+            std::rethrow_exception(h.promise().error);
+        } catch (const MissingObject& missing) {
+            log_.write("missing object \"" + missing.name + "\": " + std::string(owner.type_name()) + "." +
+                       e->name + " stopped there");
+        }
+        e->dead = true;
+    }
+    if (h.done()) e->dead = true;
+}
+
+void World::stop_routine(Behaviour& owner, std::string_view name) {
+    for (auto& r : routines_)
+        if (r->owner == &owner && r->name == name) r->dead = true;
+}
+
+std::size_t World::routine_count(const Behaviour& owner, std::string_view name) const {
+    std::size_t n = 0;
+    for (auto& r : routines_)
+        if (!r->dead && r->owner == &owner && r->name == name) ++n;
+    return n;
+}
+
+std::size_t World::routine_count() const {
+    std::size_t n = 0;
+    for (auto& r : routines_)
+        if (!r->dead) ++n;
+    return n;
+}
+
+void World::run_routines() {
+    // Routines started during this pass have run their first step already.
+    std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineEntry* e = routines_[i].get();
+        if (e->dead || e->last_frame == frame_count_) continue;
+        if (!is_due(e->handle.promise().due, now_)) continue;
+        e->last_frame = frame_count_;
+        e->handle.resume();
+        if (e->handle.promise().error) {
+            try {
+                std::rethrow_exception(e->handle.promise().error);
+            } catch (const MissingObject& missing) {
+                log_.write("missing object \"" + missing.name + "\": " + std::string(e->owner->type_name()) +
+                           "." + e->name + " stopped there");
+            }
+            e->dead = true;
+        }
+        if (e->handle.done()) e->dead = true;
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead; }),
+                    routines_.end());
+}
+
+// --- timed calls -------------------------------------------------------------
+
+void World::call_after(Behaviour& owner, std::string_view operation, double delay, double repeat) {
+    timed_.push_back(TimedCall{&owner, std::string(operation), now_ + to_ticks(std::max(0.0, delay)),
+                               repeat > 0 ? to_ticks(repeat) : 0, frame_count_});
+}
+
+std::size_t World::timed_call_count() const {
+    std::size_t n = 0;
+    for (auto& t : timed_)
+        if (!t.dead) ++n;
+    return n;
+}
+
+void World::run_timed_calls() {
+    std::size_t count = timed_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (timed_[i].dead || timed_[i].made_in_frame == frame_count_ || !is_due(timed_[i].due, now_)) continue;
+        Behaviour* owner = timed_[i].owner;
+        std::string op = timed_[i].operation;
+        if (timed_[i].repeat > 0) {
+            timed_[i].due += timed_[i].repeat;
+        } else {
+            timed_[i].dead = true;
+        }
+        invoke(*owner, op);  // may add calls: index access only
+    }
+    timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](auto& t) { return t.dead; }), timed_.end());
+}
+
+// --- tweens ------------------------------------------------------------------
+
+void World::tween(SceneObject& object, Behaviour* requester, TweenRequest request) {
+    tweens_.request(object, requester, std::move(request), now_);
+}
+
+void World::tween_completed(Behaviour* requester, const std::string& operation) {
+    if (requester && !requester->removal_pending_) invoke(*requester, operation);
+}
+
+// --- components --------------------------------------------------------------
+
+void World::play_sound(SceneObject& object) {
+    if (!object.audio) return;
+    auto& a = *object.audio;
+    if (a.voice != platform::kNoVoice) audio().stop(a.voice);
+    a.voice = a.id == platform::kNoSound ? platform::kNoVoice : audio().play(a.id, a.loop, a.volume);
+}
+
+void World::stop_sound(SceneObject& object) {
+    if (!object.audio || object.audio->voice == platform::kNoVoice) return;
+    platform_.audio().stop(object.audio->voice);
+    object.audio->voice = platform::kNoVoice;
+}
+
+bool World::sound_playing(const SceneObject& object) const {
+    if (!object.audio || object.audio->voice == platform::kNoVoice) return false;
+    return platform_.audio().playing(object.audio->voice);
+}
+
+void World::play_particles(SceneObject& object) {
+    if (!object.particles) return;
+    auto& p = *object.particles;
+    p.emitting = true;
+    p.emit_time = 0;
+    p.emit_carry = 0;
+    Vec3 origin = object.world_position();
+    for (int i = 0; i < p.settings.burst && static_cast<int>(p.particles.size()) < p.settings.max_particles; ++i) {
+        emit_particle(p, origin, random_);
+    }
+}
+
+void World::stop_particles(SceneObject& object) {
+    if (object.particles) object.particles->emitting = false;
+}
+
+void World::play_animator(SceneObject& object) {
+    if (!object.animator) return;
+    object.animator->playing = true;
+    object.animator->time = 0;
+    object.animator->frame = 0;
+    if (object.sprite && !object.animator->frame_images.empty())
+        object.sprite->image = object.animator->frame_images[0];
+}
+
+void World::stop_animator(SceneObject& object) {
+    if (object.animator) object.animator->playing = false;
+}
+
+bool World::set_image(SceneObject& object, std::string_view image) {
+    if (!object.sprite || !object.sprite->collection) return false;
+    const ImageInfo* info = object.sprite->collection->find(image);
+    if (!info) {
+        log_.write("no image \"" + std::string(image) + "\" in collection \"" + object.sprite->collection->name +
+                   "\" for \"" + object.name + "\"");
+        return false;
+    }
+    object.sprite->image = info;
+    return true;
+}
+
+const ImageInfo* World::resolve_image(std::string_view reference, const ImageCollection** collection,
+                                      std::string& error) {
+    auto slash = reference.find('/');
+    if (slash == std::string_view::npos) {
+        error = "image \"" + std::string(reference) + "\" must be written collection/image";
+        return nullptr;
+    }
+    std::string coll(reference.substr(0, slash));
+    const ImageCollection* c = images_.collection(coll, error);
+    if (!c) return nullptr;
+    const ImageInfo* info = c->find(reference.substr(slash + 1));
+    if (!info) {
+        error = "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
+        return nullptr;
+    }
+    if (collection) *collection = c;
+    return info;
+}
+
+// --- platform ----------------------------------------------------------------
+
+bool World::open_page(const std::string& url) {
+    if (!platform::is_web_address(url)) {
+        log_.write("refused to open \"" + url + "\": not an http or https address");
+        return false;
+    }
+    return platform_.open_url(url);
+}
+
+// --- scenes ------------------------------------------------------------------
+
+void World::set_scene_file(int index, std::string file) { scene_files_[index] = std::move(file); }
+
+bool World::has_scene(int index) const { return scene_files_.count(index) > 0; }
+
+void World::load_scene(int index) {
+    if (!has_scene(index)) {
+        log_.write("no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_));
+        return;
+    }
+    pending_scene_ = index;
+}
+
+bool World::load_scene_now(int index, std::string* error) {
+    if (!has_scene(index)) {
+        std::string e = "no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_);
+        log_.write(e);
+        if (error) *error = e;
+        return false;
+    }
+    return load_scene_file(asset_root_ + "/scenes/" + scene_files_[index], index, error);
+}
+
+bool World::load_scene_file(const std::string& path, int index, std::string* error) {
+    SceneContent content;
+    std::string err;
+    if (!read_scene_content(path, *this, content, err)) {
+        log_.write(err);
+        if (error) *error = err;
+        return false;
+    }
+    // The scene is sound: end the current one, then build the new one.
+    std::vector<SceneObject*> doomed;
+    for (auto& o : objects_)
+        if (!o->persistent_ && !o->destroy_pending_) doomed.push_back(o.get());
+    for (SceneObject* o : doomed) o->destroy_pending_ = true;
+    for (SceneObject* o : doomed_)
+        if (std::find(doomed.begin(), doomed.end(), o) == doomed.end()) doomed.push_back(o);
+    doomed_.clear();
+    destroy_now(doomed);
+    fingers_.clear();
+    primary_finger_ = -1;
+
+    scene_index_ = index;
+    ++scene_loads_;
+    std::copy(content.clear_color, content.clear_color + 3, clear_color_);
+    std::vector<Behaviour*> loaded;
+    instantiate_scene_content(content, *this, loaded);
+    start_behaviours(loaded);
+    return true;
+}
+
+void World::start_behaviours(const std::vector<Behaviour*>& loaded) {
+    // Persistence hooks first, so a duplicate music object is gone before
+    // anything else starts; then start-ups in load order.
+    for (Behaviour* b : loaded)
+        if (!b->removal_pending_ && !b->object_->destroy_pending_) run_guarded(*b, "load", [b] { b->on_load(); });
+    for (auto& o : objects_) {
+        if (o->destroy_pending_ || !o->audio || !o->audio->play_on_load) continue;
+        if (o->audio->voice == platform::kNoVoice) play_sound(*o);
+    }
+    for (Behaviour* b : loaded) {
+        if (b->removal_pending_ || b->object_->destroy_pending_ || b->started_) continue;
+        b->started_ = true;
+        run_guarded(*b, "start", [b] { b->start(); });
+    }
+}
+
+void World::purge_behaviour(Behaviour* b) {
+    for (auto& r : routines_)
+        if (r->owner == b) r->dead = true;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead; }),
+                    routines_.end());
+    for (auto& t : timed_)
+        if (t.owner == b) t.dead = true;
+    timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](auto& t) { return t.dead; }), timed_.end());
+    tweens_.forget_requester(b);
+}
+
+void World::purge_object(SceneObject* o) {
+    tweens_.forget_object(*o);
+    for (auto& b : o->behaviours_) purge_behaviour(b.get());
+    if (o->audio && o->audio->voice != platform::kNoVoice) audio().stop(o->audio->voice);
+}
+
+void World::destroy_now(const std::vector<SceneObject*>& doomed) {
+    if (doomed.empty()) return;
+    for (SceneObject* o : doomed) purge_object(o);
+    for (SceneObject* o : doomed) {
+        if (o->parent_ && !o->parent_->destroy_pending_) {
+            auto& siblings = o->parent_->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+        }
+        by_id_.erase(o->id());
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroy_pending_; }),
+                   objects_.end());
+}
+
+void World::end_of_frame() {
+    // Behaviour removals, then destroys, then the scene load: nothing is freed
+    // while code that might still touch it is on the stack.
+    while (!removals_.empty()) {
+        auto removals = std::move(removals_);
+        removals_.clear();
+        for (Behaviour* b : removals) {
+            purge_behaviour(b);
+            auto& list = b->object_->behaviours_;
+            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }), list.end());
+        }
+    }
+    if (!doomed_.empty()) {
+        auto doomed = std::move(doomed_);
+        doomed_.clear();
+        destroy_now(doomed);
+    }
+    if (pending_scene_ >= 0) {
+        int index = pending_scene_;
+        pending_scene_ = -1;
+        load_scene_now(index);
+    }
+}
+
+// --- input -------------------------------------------------------------------
+
+int World::sort_order(const SceneObject& o) const {
+    if (o.sprite) return o.sprite->order;
+    if (o.image_view) return o.image_view->order;
+    if (o.text) return o.text->order;
+    return 0;
+}
+
+bool World::touchable(const SceneObject& o) const {
+    if (o.destroy_pending_ || !o.active_in_hierarchy()) return false;
+    if (o.button) return true;
+    for (auto& b : o.behaviours_)
+        if (!b->removal_pending_ && b->handles_touch()) return true;
+    return false;
+}
+
+bool World::hit(const SceneObject& o, Vec2 world) const {
+    Vec2 size, offset;
+    if (o.touch_box) {
+        size = o.touch_box->size;
+        offset = o.touch_box->offset;
+    } else if (o.sprite && o.sprite->image) {
+        size = {o.sprite->image->width, o.sprite->image->height};
+    } else if (o.image_view && o.image_view->image) {
+        size = o.image_view->size.x > 0 ? o.image_view->size
+                                         : Vec2{o.image_view->image->width, o.image_view->image->height};
+    } else {
+        return false;
+    }
+    Affine inv;
+    if (!o.world_matrix().invert(inv)) return false;  // scaled to nothing: cannot be touched
+    Vec2 l = inv.apply(world);
+    return std::fabs(l.x - offset.x) <= size.x * 0.5f && std::fabs(l.y - offset.y) <= size.y * 0.5f;
+}
+
+SceneObject* World::hit_test(Vec2 screen) const {
+    Vec2 w = camera_.screen_to_world(screen);
+    SceneObject* best = nullptr;
+    int best_order = 0;
+    float best_z = 0;
+    for (auto& o : objects_) {
+        if (!touchable(*o) || !hit(*o, w)) continue;
+        int order = sort_order(*o);
+        float z = o->world_position().z;
+        // Highest sorting order, then nearest depth; later objects draw on top of equals.
+        if (!best || order > best_order || (order == best_order && z <= best_z)) {
+            best = o.get();
+            best_order = order;
+            best_z = z;
+        }
+    }
+    return best;
+}
+
+void World::route_input(const std::vector<platform::PointerEvent>& events) {
+    using Kind = platform::PointerEvent::Kind;
+    auto touch_for = [this](std::int64_t finger, Vec2 screen) {
+        return Touch{finger, screen, camera_.screen_to_world(screen)};
+    };
+    auto touch_behaviours = [](SceneObject* o) {
+        std::vector<Behaviour*> out;
+        if (o)
+            for (auto& b : o->behaviours_)
+                if (!b->removal_pending_ && b->handles_touch()) out.push_back(b.get());
+        return out;
+    };
+    for (const auto& ev : events) {
+        Vec2 screen{ev.x, ev.y};
+        auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.finger == ev.finger; });
+        if (ev.kind == Kind::Down) {
+            if (it != fingers_.end()) continue;
+            // With multi-touch off only the first finger acts.
+            if (!multi_touch_ && primary_finger_ >= 0) continue;
+            SceneObject* target = hit_test(screen);
+            fingers_.push_back({ev.finger, target ? target->id() : 0, screen});
+            if (!multi_touch_) primary_finger_ = ev.finger;
+            for (Behaviour* b : touch_behaviours(target))
+                run_guarded(*b, "press", [&] { b->touch_down(touch_for(ev.finger, screen)); });
+        } else if (ev.kind == Kind::Move) {
+            if (it != fingers_.end()) it->screen = screen;
+        } else {
+            if (it == fingers_.end()) continue;
+            FingerState f = *it;
+            f.screen = screen;
+            fingers_.erase(it);
+            if (f.finger == primary_finger_) primary_finger_ = -1;
+            SceneObject* target = by_id(f.target);
+            if (!target || target->destroy_pending_) continue;
+            for (Behaviour* b : touch_behaviours(target))
+                run_guarded(*b, "release", [&] { b->touch_up(touch_for(f.finger, screen)); });
+            // A button acts when the finger is lifted over the button it pressed.
+            if (target->button && target->button->enabled && target->button->target &&
+                target->active_in_hierarchy() && hit(*target, camera_.screen_to_world(screen)))
+                invoke(*target->button->target, target->button->handler);
+        }
+    }
+    // Every frame while held, wherever the finger is.
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        FingerState f = fingers_[i];
+        SceneObject* target = by_id(f.target);
+        if (!target || target->destroy_pending_) continue;
+        for (Behaviour* b : touch_behaviours(target))
+            run_guarded(*b, "drag", [&] { b->touch_held(touch_for(f.finger, f.screen)); });
+    }
+}
+
+// --- the frame ---------------------------------------------------------------
+
+void World::frame(Ticks now, const std::vector<platform::PointerEvent>& events) {
+    double dt = to_seconds(std::max<Ticks>(0, now - now_));
+    now_ = std::max(now_, now);
+    ++frame_count_;
+    in_frame_ = true;
+    route_input(events);
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i].get();
+        if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
+        for (std::size_t k = 0; k < o->behaviours_.size(); ++k) {
+            Behaviour* b = o->behaviours_[k].get();
+            if (!b->removal_pending_ && b->started_) run_guarded(*b, "update", [b] { b->update(); });
+        }
+    }
+    tweens_.advance(now_, *this);
+    run_timed_calls();
+    run_routines();
+    advance_components(dt);
+    end_of_frame();
+    in_frame_ = false;
+}
+
+}  // namespace eng

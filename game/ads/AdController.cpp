@@ -1,0 +1,7 @@
+#include "game/ads/AdController.hpp"
+
+namespace game {
+
+AdController* AdController::instance = nullptr;
+
+}  // namespace game

@@ -1,0 +1,151 @@
+// The base of every scene script and effect: lookups by name and the request
+// vocabulary as short calls, so that a script reads like its scene's tables:
+//
+//   move("title").y(1.43218f).time(1).ease(Easing::OutElastic);
+//   play("titleArrival");
+//   call_after("next", 8);
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/behaviour.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/tween.hpp"
+#include "engine/world.hpp"
+
+namespace game {
+
+using eng::Easing;
+using eng::LoopMode;
+using eng::Routine;
+using eng::wait;
+
+class Script;
+
+// A tween request being written; it is made when the statement ends.
+class Tween {
+public:
+    Tween(Script& script, eng::SceneObject& target, eng::TweenKind kind) : script_(script), target_(target) {
+        request_.kind = kind;
+        request_.axes = 0;
+    }
+    Tween(const Tween&) = delete;
+    ~Tween();
+
+    Tween& x(float v) { return axis(0, v); }
+    Tween& y(float v) { return axis(1, v); }
+    Tween& z(float v) { return axis(2, v); }
+    Tween& to(float x, float y, float z) {
+        request_.target = {x, y, z};
+        request_.axes = eng::kAllAxes;
+        return *this;
+    }
+    Tween& time(float seconds) {
+        request_.time = seconds;
+        return *this;
+    }
+    Tween& speed(float per_second) {
+        request_.speed = per_second;
+        return *this;
+    }
+    Tween& delay(float seconds) {
+        request_.delay = seconds;
+        return *this;
+    }
+    Tween& ease(Easing e) {
+        request_.easing = e;
+        return *this;
+    }
+    Tween& loop() {
+        request_.loop = LoopMode::Loop;
+        return *this;
+    }
+    Tween& ping_pong() {
+        request_.loop = LoopMode::PingPong;
+        return *this;
+    }
+    Tween& local() {
+        request_.local = true;
+        return *this;
+    }
+    // The operation of the requesting script called when the tween ends.
+    Tween& then(std::string_view operation) {
+        request_.on_complete = std::string(operation);
+        return *this;
+    }
+
+private:
+    Tween& axis(int i, float v) {
+        request_.target[i] = v;
+        request_.axes |= static_cast<unsigned char>(1u << i);
+        return *this;
+    }
+    Script& script_;
+    eng::SceneObject& target_;
+    eng::TweenRequest request_;
+};
+
+class Script : public eng::Behaviour {
+public:
+    // --- lookups: a missing name ends the calling operation (logged by the world)
+    eng::SceneObject& obj(std::string_view name) const { return world().require(name); }
+    eng::SceneObject& self() const { return object(); }
+
+    // --- tween requests
+    Tween move(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Move); }
+    Tween scale(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Scale); }
+    Tween rotate(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Rotate); }
+    Tween shake(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::ShakeScale); }
+    Tween move(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Move); }
+    Tween scale(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Scale); }
+    Tween rotate(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Rotate); }
+    void pause_tweens(std::string_view name) { world().tweens().pause(obj(name), world().now()); }
+    void resume_tweens(std::string_view name) { world().tweens().resume(obj(name), world().now()); }
+    void stop_tweens(std::string_view name) { world().tweens().stop(obj(name)); }
+
+    // --- immediate changes
+    void set_scale(std::string_view name, float x, float y, float z) { obj(name).scale = {x, y, z}; }
+    // Sprite colour: always white, with an alpha (0 hides, 1 shows).
+    void alpha(std::string_view name, float a);
+    void show(std::string_view name) { alpha(name, 1); }
+    void hide(std::string_view name) { alpha(name, 0); }
+    void image(std::string_view name, std::string_view image_name) { world().set_image(obj(name), image_name); }
+    void enable(std::string_view name) { button(name).enabled = true; }
+    void disable(std::string_view name) { button(name).enabled = false; }
+    void touch_box(std::string_view name, float x, float y);
+    void parent_to(std::string_view child, std::string_view parent) {
+        obj(child).set_parent(&obj(parent), true);
+    }
+
+    // --- sound, particles, animation
+    void play(std::string_view name) { world().play_sound(obj(name)); }
+    void stop(std::string_view name) { world().stop_sound(obj(name)); }
+    bool playing(std::string_view name) { return world().sound_playing(obj(name)); }
+    void emit(std::string_view name) { world().play_particles(obj(name)); }
+    void animate(std::string_view name) { world().play_animator(obj(name)); }
+
+    // --- behaviours, time and scenes
+    template <class Effect, class... Args>
+    Effect& add_effect(std::string_view name, Args&&... args) {
+        return world().add<Effect>(obj(name), std::forward<Args>(args)...);
+    }
+    void call_after(std::string_view operation, double delay) { world().call_after(*this, operation, delay); }
+    void call_every(std::string_view operation, double delay, double repeat) {
+        world().call_after(*this, operation, delay, repeat);
+    }
+    void begin(std::string_view routine) { world().start_routine(*this, routine); }
+    void end_routine(std::string_view routine) { world().stop_routine(*this, routine); }
+    void load(int scene_index) { world().load_scene(scene_index); }
+    void open_page(const std::string& url) { world().open_page(url); }
+
+private:
+    eng::Button& button(std::string_view name);
+};
+
+inline Tween::~Tween() {
+    if (request_.axes == 0) return;  // nothing asked
+    script_.world().tween(target_, &script_, std::move(request_));
+}
+
+}  // namespace game

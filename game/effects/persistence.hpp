@@ -1,0 +1,36 @@
+// Behaviours that keep their object alive across scene loads.
+#pragma once
+
+#include "game/core/script.hpp"
+
+namespace game {
+
+// Keeps exactly one background-music object for the whole run: the first one
+// loaded stays, every later copy destroys itself before it makes a sound.
+class BgSoundController final : public Script {
+public:
+    static BgSoundController* instance;
+    // The surviving controller, or none before the first music object loaded.
+    static BgSoundController* Instance() { return instance; }
+    ~BgSoundController() override;
+    std::string_view type_name() const override { return "BgSoundController"; }
+    void on_load() override;
+};
+
+// Keeps its carrier; each load of its scene adds one more, as nothing looks for
+// an earlier copy.
+class destroy_dont final : public Script {
+public:
+    std::string_view type_name() const override { return "destroy_dont"; }
+    void start() override { world().make_persistent(self()); }
+};
+
+// Sits in scene content beside the others; ignores every contact.
+class CollisionScript final : public Script {
+public:
+    bool isGerm1Remove = false, isGerm2Remove = false, isGerm3Remove = false, isGerm4Remove = false,
+         isGerm5Remove = false;
+    std::string_view type_name() const override { return "CollisionScript"; }
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/game.hpp"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/world.hpp"
+#include "game/core/scene_table.hpp"
+#include "game/effects/effects.hpp"
+#include "game/effects/persistence.hpp"
+#include "game/scenes/lift/LiftCar.hpp"
+#include "game/scenes/main_menu/MainMenu.hpp"
+
+namespace game {
+namespace {
+
+template <int... I>
+void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I...>) {
+    (r.add<TweenEffect<I>>(std::string(tween_effect_spec(I).name)), ...);
+}
+
+}  // namespace
+
+void install(eng::BehaviourRegistry& r) {
+    r.add<MainMenu>("MainMenu");
+    r.add<LiftCar>("LiftCar");
+    add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
+    r.add<BlinkEffect>("BlinkEffect");
+    r.add("SlideEffect", [](const nlohmann::json& p) {
+        auto e = std::make_unique<SlideEffect>();
+        if (p.is_object()) {
+            e->angle = p.value("angle", 0.0f);
+            e->time = p.value("time", 0.0f);
+            e->speed = p.value("speed", 0.0f);
+            e->axis = p.value("axis", std::string("z"));
+        }
+        return e;
+    });
+    r.add<BgSoundController>("BgSoundController");
+    r.add<destroy_dont>("destroy_dont");
+    r.add<CollisionScript>("CollisionScript");
+}
+
+void configure(eng::World& world) {
+    for (const SceneEntry& s : kScenes)
+        if (!s.content.empty()) world.set_scene_file(s.index, std::string(s.content));
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+#include "common/sound_file.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace platform {
+namespace {
+
+constexpr int kMaxSampleRate = 384000;
+
+enum class FileKind { Missing, Wav, Ogg, Unknown };
+
+FileKind file_kind(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return FileKind::Missing;
+    char head[12] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
+        return FileKind::Wav;
+    if (in.gcount() >= 4 && std::memcmp(head, "OggS", 4) == 0) return FileKind::Ogg;
+    return FileKind::Unknown;
+}
+
+std::uint32_t read_u32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t read_u16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+enum class SampleFormat { Pcm, Float };
+
+// Where the samples of a WAV file are and how they are stored.
+struct WavLayout {
+    SampleFormat format = SampleFormat::Pcm;
+    int channels = 0, sample_rate = 0, bits = 0;
+    std::size_t data_offset = 0, frames = 0;
+    int frame_bytes() const { return channels * bits / 8; }
+};
+
+// Walks the RIFF chunks. Every size read from the file is checked against the
+// bytes that are really there, so a damaged file is refused, never overrun.
+bool parse_wav(const std::vector<std::uint8_t>& file, WavLayout& wav, std::string& why) {
+    bool have_format = false, have_data = false;
+    std::size_t data_size = 0;
+    std::size_t at = 12;
+    while (at + 8 <= file.size() && !have_data) {
+        const std::uint8_t* chunk = file.data() + at;
+        std::size_t size = read_u32(chunk + 4);
+        std::size_t body = at + 8, left = file.size() - body;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || size > left) return why = "broken format chunk", false;
+            std::uint16_t tag = read_u16(chunk + 8);
+            if (tag == 0xFFFE && size >= 40) tag = read_u16(chunk + 8 + 24);  // extensible: the subformat
+            wav.channels = read_u16(chunk + 10);
+            wav.sample_rate = static_cast<int>(read_u32(chunk + 12));
+            wav.bits = read_u16(chunk + 22);
+            if (tag == 1)
+                wav.format = SampleFormat::Pcm;
+            else if (tag == 3)
+                wav.format = SampleFormat::Float;
+            else
+                return why = "unsupported sample encoding " + std::to_string(tag), false;
+            have_format = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            // Recorders that stream leave the size open (0xFFFFFFFF): take what is there.
+            data_size = size > left ? left : size;
+            wav.data_offset = body;
+            have_data = true;
+        }
+        if (size > left) break;
+        at = body + size + (size & 1);
+    }
+    if (!have_format) return why = "no format chunk", false;
+    if (!have_data) return why = "no data chunk", false;
+    if (wav.channels < 1 || wav.channels > 2)
+        return why = std::to_string(wav.channels) + " channels (mono or stereo only)", false;
+    if (wav.sample_rate < 1 || wav.sample_rate > kMaxSampleRate)
+        return why = "sample rate " + std::to_string(wav.sample_rate), false;
+    bool bits_ok = wav.format == SampleFormat::Float
+                       ? wav.bits == 32
+                       : (wav.bits == 8 || wav.bits == 16 || wav.bits == 24 || wav.bits == 32);
+    if (!bits_ok) return why = std::to_string(wav.bits) + "-bit samples", false;
+    wav.frames = data_size / wav.frame_bytes();
+    return true;
+}
+
+std::int16_t to_int16(const std::uint8_t* p, const WavLayout& wav) {
+    if (wav.format == SampleFormat::Float) {
+        std::uint32_t bits = read_u32(p);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!(f == f)) f = 0;  // NaN
+        f = f < -1 ? -1 : (f > 1 ? 1 : f);
+        return static_cast<std::int16_t>(f * 32767.0f);
+    }
+    switch (wav.bits) {
+        case 8:
+            return static_cast<std::int16_t>((p[0] - 128) * 256);
+        case 16:
+            return static_cast<std::int16_t>(read_u16(p));
+        case 24:
+            return static_cast<std::int16_t>(p[1] | (p[2] << 8));
+        default:
+            return static_cast<std::int16_t>(p[2] | (p[3] << 8));
+    }
+}
+
+bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool open_wav(const std::string& path, std::vector<std::uint8_t>& file, WavLayout& wav, std::string& why) {
+    if (!read_file(path, file)) return why = "cannot read the file", false;
+    return parse_wav(file, wav, why);
+}
+
+std::string failure(const std::string& path, const std::string& why) {
+    return "cannot load sound " + path + ": " + why;
+}
+
+std::string why_not_readable(FileKind kind) {
+    return kind == FileKind::Missing ? "no such file" : "not a WAV or Ogg Vorbis file";
+}
+
+}  // namespace
+
+bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string& error) {
+    sound = {};
+    FileKind kind = file_kind(path);
+    std::string why;
+    if (kind == FileKind::Wav) {
+        std::vector<std::uint8_t> file;
+        WavLayout wav;
+        if (!open_wav(path, file, wav, why)) return error = failure(path, why), false;
+        sound.channels = wav.channels;
+        sound.sample_rate = wav.sample_rate;
+        sound.samples.resize(wav.frames * wav.channels);
+        const int sample_bytes = wav.bits / 8;
+        const std::uint8_t* p = file.data() + wav.data_offset;
+        for (std::int16_t& s : sound.samples) {
+            s = to_int16(p, wav);
+            p += sample_bytes;
+        }
+        return true;
+    }
+    if (kind == FileKind::Ogg) {
+        int channels = 0, rate = 0;
+        short* data = nullptr;
+        int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+        if (frames < 0 || !data) {
+            std::free(data);
+            return error = failure(path, "broken Ogg Vorbis stream"), false;
+        }
+        if (channels < 1 || channels > 2) {
+            std::free(data);
+            return error = failure(path, std::to_string(channels) + " channels (mono or stereo only)"), false;
+        }
+        sound.channels = channels;
+        sound.sample_rate = rate;
+        sound.samples.assign(data, data + static_cast<std::size_t>(frames) * channels);
+        std::free(data);
+        return true;
+    }
+    return error = failure(path, why_not_readable(kind)), false;
+}
+
+bool sound_file_length(const std::string& path, double& seconds, std::string& error) {
+    seconds = 0;
+    FileKind kind = file_kind(path);
+    std::string why;
+    if (kind == FileKind::Wav) {
+        std::vector<std::uint8_t> file;
+        WavLayout wav;
+        if (!open_wav(path, file, wav, why)) return error = failure(path, why), false;
+        seconds = static_cast<double>(wav.frames) / wav.sample_rate;
+        return true;
+    }
+    if (kind == FileKind::Ogg) {
+        int code = 0;
+        stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &code, nullptr);
+        if (!v) return error = failure(path, "broken Ogg Vorbis stream"), false;
+        stb_vorbis_info info = stb_vorbis_get_info(v);
+        unsigned frames = stb_vorbis_stream_length_in_samples(v);
+        stb_vorbis_close(v);
+        if (info.channels < 1 || info.channels > 2)
+            return error = failure(path, std::to_string(info.channels) + " channels (mono or stereo only)"),
+                   false;
+        if (info.sample_rate == 0) return error = failure(path, "broken Ogg Vorbis stream"), false;
+        seconds = static_cast<double>(frames) / info.sample_rate;
+        return true;
+    }
+    return error = failure(path, why_not_readable(kind)), false;
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Audio through OpenAL 1.1 (openal-soft on the desktop, Emscripten's WebAudio
+// version in the browser): decoded sounds in buffers, a fixed pool of sources.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.hpp"
+
+namespace platform {
+
+// nullptr when no audio device opens; the caller then plays silently.
+// device_name nullptr opens the system's default device.
+std::unique_ptr<Audio> make_openal_audio(const LogSink& log, bool muted, const char* device_name = nullptr);
+
+}  // namespace platform

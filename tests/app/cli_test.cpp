@@ -1,0 +1,83 @@
+#include "cli.hpp"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, NoOptionsPlaysInAWindowFromTheFirstScene) {
+    CommandLine c = parse_command_line(std::vector<std::string>{});
+    EXPECT_EQ(c.action, Action::Run);
+    EXPECT_FALSE(c.options.headless);
+    EXPECT_FALSE(c.options.scene.has_value());
+    EXPECT_EQ(c.options.width, 1280);
+    EXPECT_EQ(c.options.height, 720);
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+    CommandLine c =
+        parse_command_line({"--scene", "3", "--headless", "--screenshot-dir", "shots", "--size", "960x540",
+                            "--fullscreen", "--mute", "--seed", "18446744073709551615", "--test-scene"});
+    ASSERT_EQ(c.action, Action::Run) << c.error;
+    const Options& o = c.options;
+    EXPECT_EQ(o.scene, 3);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.screenshot_dir, "shots");
+    EXPECT_EQ(o.width, 960);
+    EXPECT_EQ(o.height, 540);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_TRUE(o.test_scene);
+}
+
+TEST(CommandLine, AScenarioRunsHeadlessUnlessAWindowIsAsked) {
+    CommandLine headless = parse_command_line({"--scenario", "a.scenario"});
+    EXPECT_EQ(headless.options.scenario, "a.scenario");
+    EXPECT_TRUE(headless.options.headless);
+    CommandLine window = parse_command_line({"--scenario=a.scenario", "--window"});
+    ASSERT_EQ(window.action, Action::Run) << window.error;
+    EXPECT_EQ(window.options.scenario, "a.scenario");
+    EXPECT_FALSE(window.options.headless);
+}
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
+    EXPECT_EQ(parse_command_line({"--scene", "2", "--help"}).action, Action::Help);
+    EXPECT_EQ(parse_command_line({"-h"}).action, Action::Help);
+    EXPECT_EQ(parse_command_line({"--version", "--bogus"}).action, Action::Version);
+}
+
+TEST(CommandLine, BadOptionsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"scene"}, "unknown option \"scene\""},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene", "two"}, "scene index"},
+        {{"--scene", "-1"}, "scene index"},
+        {{"--scene", "1x"}, "scene index"},
+        {{"--size", "640"}, "WIDTHxHEIGHT"},
+        {{"--size", "0x480"}, "WIDTHxHEIGHT"},
+        {{"--size", "640x"}, "WIDTHxHEIGHT"},
+        {{"--size", "99999x480"}, "WIDTHxHEIGHT"},
+        {{"--seed", "-3"}, "whole number"},
+        {{"--seed", "1.5"}, "whole number"},
+        {{"--screenshot-dir"}, "needs a value"},
+        {{"--mute=yes"}, "takes no value"},
+        {{"--window", "--headless"}, "cannot go together"},
+        {{"--scenario", "a", "--autoplay"}, "cannot go together"},
+    };
+    for (const Case& c : cases) {
+        CommandLine result = parse_command_line(c.args);
+        EXPECT_EQ(result.action, Action::Error) << c.args[0];
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << c.args[0] << ": " << result.error;
+    }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "automation/scenario.hpp"
+
+namespace app {
+namespace {
+
+TEST(ScenarioParser, GoodLines) {
+    struct Case {
+        std::string line;
+        CommandKind kind;
+        long frames;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"scene 3", CommandKind::Scene, 0, ""},
+        {"wait 0.2", CommandKind::Wait, 12, ""},
+        {"wait 1", CommandKind::Wait, 60, ""},
+        {"wait 0", CommandKind::Wait, 0, ""},
+        {"wait 0.01", CommandKind::Wait, 1, ""},   // 0.6 frames rounds to one
+        {"wait 0.008", CommandKind::Wait, 0, ""},  // 0.48 frames rounds to none
+        {"frames 7", CommandKind::Frames, 7, ""},
+        {"tap playButton", CommandKind::Tap, 0, "playButton"},
+        {"press sponge", CommandKind::Press, 0, "sponge"},
+        {"moveto car", CommandKind::MoveTo, 1, "car"},
+        {"moveto car 20", CommandKind::MoveTo, 20, "car"},
+        {"moveby 1.5 -2", CommandKind::MoveBy, 1, ""},
+        {"hold 30", CommandKind::Hold, 30, ""},
+        {"release", CommandKind::Release, 0, ""},
+        {"until scene == 1", CommandKind::Until, 1800, ""},  // at most 30 s
+        {"until title.y < 2 1.5", CommandKind::Until, 90, ""},
+        {"screenshot menu.png", CommandKind::Screenshot, 0, "menu.png"},
+        {"screenshot \"with space.png\"", CommandKind::Screenshot, 0, "with space.png"},
+        {"expect ball.x == 1", CommandKind::Expect, 0, ""},
+        {"  \texpect   ball.x   ==   1   ", CommandKind::Expect, 0, ""},
+        {"tap box   # a comment after the command", CommandKind::Tap, 0, "box"},
+    };
+    for (const Case& c : cases) {
+        ScenarioLine l = parse_scenario_line(c.line, 1);
+        ASSERT_TRUE(l.command) << c.line << ": " << l.error;
+        EXPECT_EQ(l.command->kind, c.kind) << c.line;
+        EXPECT_EQ(l.command->frames, c.frames) << c.line;
+        EXPECT_EQ(l.command->name, c.name) << c.line;
+    }
+}
+
+TEST(ScenarioParser, ArgumentsAreKept) {
+    EXPECT_EQ(parse_scenario_line("scene 3", 1).command->scene, 3);
+    auto by = parse_scenario_line("moveby 1.5 -2 4", 1).command;
+    EXPECT_FLOAT_EQ(by->dx, 1.5f);
+    EXPECT_FLOAT_EQ(by->dy, -2.0f);
+    EXPECT_EQ(by->frames, 4);
+}
+
+TEST(ScenarioParser, ChecksReadTheirQueryOperatorAndValue) {
+    struct Case {
+        std::string line;
+        std::string query;
+        CompareOp op;
+        QueryValue value;
+    };
+    const Case cases[] = {
+        {"expect ball.x == 1.25", "ball.x", CompareOp::Equal, 1.25},
+        {"expect ball.x != -3", "ball.x", CompareOp::NotEqual, -3.0},
+        {"expect time < 2", "time", CompareOp::Less, 2.0},
+        {"expect time <= 2", "time", CompareOp::LessEqual, 2.0},
+        {"expect scene > 0", "scene", CompareOp::Greater, 0.0},
+        {"expect scene >= 1e0", "scene", CompareOp::GreaterEqual, 1.0},
+        {"expect box.enabled == true", "box.enabled", CompareOp::Equal, true},
+        {"expect box.active == false", "box.active", CompareOp::Equal, false},
+        {"expect box.image == \"open\"", "box.image", CompareOp::Equal, std::string("open")},
+        {"expect box.image == \"say \\\"hi\\\" # not a comment\"", "box.image", CompareOp::Equal,
+         std::string("say \"hi\" # not a comment")},
+        {"expect box.image == \"\"", "box.image", CompareOp::Equal, std::string()},
+        {"expect label.parent == \"true\"", "label.parent", CompareOp::Equal, std::string("true")},
+        {"expect state.b_IsFirstTime == true", "state.b_IsFirstTime", CompareOp::Equal, true},
+        {"expect sponch.has.Drag == true", "sponch.has.Drag", CompareOp::Equal, true},
+        {"until car.x >= 2 5", "car.x", CompareOp::GreaterEqual, 2.0},
+    };
+    for (const Case& c : cases) {
+        ScenarioLine l = parse_scenario_line(c.line, 1);
+        ASSERT_TRUE(l.command) << c.line << ": " << l.error;
+        EXPECT_EQ(l.command->check.query, c.query) << c.line;
+        EXPECT_EQ(l.command->check.op, c.op) << c.line;
+        EXPECT_EQ(l.command->check.value, c.value) << c.line;
+    }
+}
+
+TEST(ScenarioParser, BadLinesCarryTheirMessage) {
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"Wait 1", "unknown command \"Wait\""},
+        {"\"tap\" box", "unknown command \"tap\""},
+        {"scene", "expected scene N"},
+        {"scene one", "scene index must be a whole number"},
+        {"scene -1", "scene index must be a whole number"},
+        {"wait", "expected wait SECONDS"},
+        {"wait soon", "wait: the wait must be a number of seconds"},
+        {"wait -1", "wait: the wait must be a number of seconds"},
+        {"wait nan", "wait: the wait must be a number of seconds"},
+        {"frames 1.5", "frames: N must be a whole number"},
+        {"frames -2", "frames: N must be a whole number"},
+        {"tap", "expected tap NAME"},
+        {"tap a b", "expected tap NAME"},
+        {"moveto car 0", "FRAMES must be a whole number, 1 or more"},
+        {"moveby 1", "expected moveby DX DY [FRAMES]"},
+        {"moveby left 1", "DX and DY must be numbers"},
+        {"hold", "expected hold FRAMES"},
+        {"release now", "expected release"},
+        {"expect ball.x ==", "expected expect QUERY OP VALUE"},
+        {"expect ball.x == 1 2", "expected expect QUERY OP VALUE"},
+        {"expect ball.x = 1", "\"=\" is not a comparison"},
+        {"expect ball.x == one", "\"one\" is not a value"},
+        {"expect ball.x == \"one", "unclosed quote"},
+        {"expect ball.weight == 1", "unknown property \"weight\""},
+        {"expect ball == 1", "unknown query \"ball\""},
+        {"expect .x == 1", "unknown query \".x\""},
+        {"expect state. == 1", "state. needs a field name"},
+        {"expect box.image < \"b\"", "< compares numbers only"},
+        {"expect box.enabled >= true", ">= compares numbers only"},
+        {"until scene == 1 -1", "SECONDS must be a number"},
+        {"screenshot", "expected screenshot FILE"},
+        {"screenshot \"\"", "FILE must not be empty"},
+    };
+    for (const Case& c : cases) {
+        ScenarioLine l = parse_scenario_line(c.line, 1);
+        EXPECT_FALSE(l.command) << c.line;
+        EXPECT_NE(l.error.find(c.message), std::string::npos) << c.line << ": got \"" << l.error << "\"";
+    }
+}
+
+TEST(ScenarioParser, AFileKeepsLineNumbersAndLeavesOutCommentsAndBlankLines) {
+    Scenario s = parse_scenario(
+        "# args: --test-scene\n"
+        "\n"
+        "scene 1\r\n"
+        "   # an indented comment\n"
+        "\t\n"
+        "expect scene == 1   # the comment is not part of the line\n"
+        "bogus\n"
+        "tap box");
+    ASSERT_EQ(s.lines.size(), 4u);
+    EXPECT_EQ(s.lines[0].number, 3);
+    EXPECT_EQ(s.lines[0].text, "scene 1");
+    EXPECT_EQ(s.lines[1].number, 6);
+    EXPECT_EQ(s.lines[1].text, "expect scene == 1");
+    EXPECT_EQ(s.lines[2].number, 7);
+    EXPECT_FALSE(s.lines[2].command);
+    EXPECT_EQ(s.lines[2].text, "bogus");
+    EXPECT_EQ(s.lines[3].number, 8);  // the last line needs no newline
+    ASSERT_TRUE(s.lines[3].command);
+    EXPECT_EQ(s.lines[3].command->name, "box");
+    EXPECT_FALSE(s.takes_screenshots());
+    EXPECT_TRUE(parse_scenario("wait 1\nscreenshot a.png\n").takes_screenshots());
+    EXPECT_TRUE(parse_scenario("").lines.empty());
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,81 @@
+#!/bin/sh
+# The garage command line from outside: exit statuses, messages and the
+# scenario runner's closing line.
+#   cli.sh GARAGE
+set -u
+garage=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect_status WANT DESCRIPTION -- COMMAND...: runs it, keeps stdout and stderr.
+expect_status() {
+    want=$1
+    what=$2
+    shift 3
+    "$@" >"$work/out" 2>"$work/err"
+    got=$?
+    if [ "$got" -ne "$want" ]; then
+        echo "FAIL $what: exit $got, wanted $want"
+        sed 's/^/  out: /' "$work/out"
+        sed 's/^/  err: /' "$work/err"
+        failures=$((failures + 1))
+    fi
+}
+# expect_text FILE PATTERN DESCRIPTION: the file (out or err) has a line matching PATTERN.
+expect_text() {
+    if ! grep -qE -e "$2" "$work/$1"; then
+        echo "FAIL $3: no line matching /$2/ in std$1:"
+        sed 's/^/  /' "$work/$1"
+        failures=$((failures + 1))
+    fi
+}
+
+expect_status 0 "--help" -- "$garage" --help
+expect_text out '^usage: garage' "--help prints the usage"
+expect_text out '--scenario FILE' "--help lists --scenario"
+expect_status 0 "--version" -- "$garage" --version
+expect_text out '^garage [0-9]+\.[0-9]+' "--version prints the version"
+
+for bad in "--bogus" "--scene" "--scene x" "--scene -1" "--size 0x10" "--size 640" "--seed 1.5" \
+           "--window --headless" "--autoplay --scenario x.scenario" "--mute=yes"; do
+    # shellcheck disable=SC2086
+    expect_status 2 "bad options: $bad" -- "$garage" $bad
+    expect_text err '^garage: ' "bad options: $bad explains itself"
+done
+expect_status 2 "a scenario file that cannot be read" -- "$garage" --test-scene --scenario "$work/none.scenario"
+expect_text err 'cannot read the scenario file' "an unreadable scenario names itself"
+
+expect_status 1 "a start scene that does not exist" -- "$garage" --headless --test-scene --scene 99 --scenario /dev/null
+expect_text err 'no scene 99' "a missing start scene is named"
+
+# No display: the window backend's error, which points at --headless.
+expect_status 1 "no display" -- env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$garage" --test-scene
+expect_text err '--headless' "no display suggests --headless"
+
+printf 'wait 0.2\nexpect time == 0.2\nexpect scene == 0\n' >"$work/good.scenario"
+expect_status 0 "a scenario whose checks all hold" -- "$garage" --test-scene --scenario "$work/good.scenario"
+expect_text out '^2 passed, 0 failed$' "a passing scenario's closing line"
+
+printf '# one of each kind of failure\nexpect scene == 1\nfly away\nexpect nobody.x == 0\nexpect time == 0\n' \
+    >"$work/bad.scenario"
+expect_status 1 "a scenario with failed lines" -- "$garage" --test-scene --scenario "$work/bad.scenario"
+expect_text out '^FAIL expect scene == 1: scene: got 0$' "a failed check shows what it got"
+expect_text out '^FAIL fly away: unknown command "fly"$' "an unknown command is a failed line"
+expect_text out '^FAIL expect nobody.x == 0: nobody.x: no object "nobody"$' "a missing object is a failed line"
+expect_text out '^ok expect time == 0$' "the run goes on after failures"
+expect_text out '^1 passed, 3 failed$' "a failing scenario's closing line"
+
+# A scenario asking for a picture gets an offscreen context without --screenshot-dir.
+printf 'frames 2\nscreenshot %s/shot.png\n' "$work" >"$work/shot.scenario"
+expect_status 0 "a screenshot line, headless" -- "$garage" --test-scene --scenario "$work/shot.scenario"
+if [ ! -s "$work/shot.png" ]; then
+    echo "FAIL a screenshot line wrote no picture"
+    failures=$((failures + 1))
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures command line check(s) failed"
+    exit 1
+fi
+echo "command line: all checks held"

@@ -1,0 +1,309 @@
+// The sprite batcher on a real GLES2 context (headless, offscreen): colours,
+// premultiplied blending, the design-area clip, batching, atlas pages and text.
+// Each test leaves a PNG in the working folder to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/camera.hpp"
+#include "engine/renderer.hpp"
+#include "platform/platform.hpp"
+
+namespace fs = std::filesystem;
+using eng::Camera;
+using eng::DrawQuad;
+using eng::Renderer;
+
+namespace {
+
+const char* kFontDir = "/usr/share/fonts/truetype/quicksand";  // Debian's fonts-quicksand
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    std::unique_ptr<platform::Platform> platform;
+    std::unique_ptr<Renderer> renderer;  // needs the context: goes before the platform
+    Camera camera;
+    std::vector<std::uint8_t> rgba;
+    platform::Size size;
+
+    void open(int width, int height) {
+        platform::Config config;
+        config.width = width;
+        config.height = height;
+        config.offscreen_render = true;
+        std::string error;
+        platform = platform::make_headless(config, {}, error);
+        ASSERT_NE(platform, nullptr) << "no offscreen GLES2 context on this machine: " << error;
+        ASSERT_TRUE(platform->can_render());
+        renderer = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer->init(error)) << error;
+        camera.screen_width = width;
+        camera.screen_height = height;
+    }
+    void TearDown() override {
+        renderer.reset();
+        platform.reset();
+    }
+
+    // A quad of world rectangle [x0, x1] x [y0, y1].
+    DrawQuad rect(float x0, float y0, float x1, float y1, float r, float g, float b, float a = 1,
+                  bool clip = true) const {
+        DrawQuad q;
+        q.texture = renderer->white_texture();
+        q.corners[0] = {x0, y0};
+        q.corners[1] = {x1, y0};
+        q.corners[2] = {x1, y1};
+        q.corners[3] = {x0, y1};
+        q.r = r, q.g = g, q.b = b, q.a = a;
+        q.clip = clip;
+        return q;
+    }
+
+    void read(const char* png) {
+        ASSERT_TRUE(platform->read_pixels(rgba, size));
+        ASSERT_EQ(size.width, camera.screen_width);
+        ASSERT_EQ(size.height, camera.screen_height);
+        EXPECT_TRUE(eng::write_png(png, rgba, size.width, size.height));
+        platform->present();
+    }
+    // The pixel at a world point, from the image read with read().
+    Rgb at(float wx, float wy) const {
+        eng::Vec2 s = camera.world_to_screen({wx, wy});
+        return pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    Rgb pixel(int x, int y) const {
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * size.width + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+void expect_near(Rgb got, Rgb want, const std::string& where) {
+    EXPECT_NEAR(got.r, want.r, 2) << where;
+    EXPECT_NEAR(got.g, want.g, 2) << where;
+    EXPECT_NEAR(got.b, want.b, 2) << where;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, DrawsColoursWhereTheCameraPutsThemAndBlendsPremultiplied) {
+    open(640, 360);
+    renderer->begin(camera, 0.2f, 0.4f, 0.6f);
+    renderer->submit(rect(-4, 0.5f, -1, 2.5f, 1, 0, 0));        // red, upper left
+    renderer->submit(rect(1, -2.5f, 4, -0.5f, 0, 1, 0));        // green, lower right
+    renderer->submit(rect(-2.5f, 1, -1.5f, 2, 0, 0, 1, 0.5f));  // half blue over the red
+    renderer->submit(rect(2, -2, 3, -1, 1, 1, 1, 0));           // invisible
+    renderer->end();
+    read("render_colours.png");
+
+    expect_near(at(-3.5f, 2), {255, 0, 0}, "red");
+    expect_near(at(3.5f, -1), {0, 255, 0}, "green");
+    expect_near(at(-2, 1.5f), {128, 0, 128}, "blue half over red");
+    expect_near(at(2.5f, -1.5f), {0, 255, 0}, "alpha 0 leaves green");
+    expect_near(at(0, 0), {51, 102, 153}, "clear colour");
+    expect_near(pixel(0, 0), {51, 102, 153}, "corner");
+    // Rows come top to bottom: the red quad is in the top half of the image.
+    expect_near(pixel(100, 80), {255, 0, 0}, "top-left area of the image");
+    expect_near(pixel(100, 280), {51, 102, 153}, "bottom-left area of the image");
+    EXPECT_EQ(renderer->draw_calls(), 1);
+}
+
+TEST_F(RenderTest, ClipCutsAtTheDesignAreaOnWideScreens) {
+    open(840, 360);  // 21:9: the design area is 640 pixels wide, from x = 100 to 740
+    eng::Rect area = camera.design_area_pixels();
+    ASSERT_FLOAT_EQ(area.min_x, 100);
+    ASSERT_FLOAT_EQ(area.max_x, 740);
+    renderer->begin(camera, 0, 0, 0);
+    renderer->submit(rect(-7, 0.5f, 7, 2, 1, 0.5f, 0, 1, true));     // clipped band, top
+    renderer->submit(rect(-7, -2, 7, -0.5f, 0, 0.5f, 1, 1, false));  // backdrop band, bottom
+    renderer->end();
+    read("render_clip_21x9.png");
+    EXPECT_EQ(renderer->draw_calls(), 2);
+
+    const int top = 100, bottom = 260;  // rows inside each band
+    for (int x : {5, 99, 741, 835}) {
+        expect_near(pixel(x, top), {0, 0, 0}, "clipped outside, x " + std::to_string(x));
+        expect_near(pixel(x, bottom), {0, 128, 255}, "backdrop outside, x " + std::to_string(x));
+    }
+    for (int x : {100, 420, 739}) {
+        expect_near(pixel(x, top), {255, 128, 0}, "clipped inside, x " + std::to_string(x));
+        expect_near(pixel(x, bottom), {0, 128, 255}, "backdrop inside, x " + std::to_string(x));
+    }
+}
+
+TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
+    open(640, 360);
+    // A 4x2 page: left half opaque red, right half green at alpha 128.
+    std::vector<std::uint8_t> page;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            bool left = x < 2;
+            std::uint8_t px[4] = {std::uint8_t(left ? 255 : 0), std::uint8_t(left ? 0 : 255), 0,
+                                  std::uint8_t(left ? 255 : 128)};
+            page.insert(page.end(), px, px + 4);
+        }
+    fs::path file = fs::temp_directory_path() / "render_test_page.png";
+    ASSERT_TRUE(eng::write_png(file.string(), page, 4, 2));
+    eng::ImageCollection collection;
+    collection.name = "test";
+    collection.page_files = {file.string()};
+    std::string error;
+    ASSERT_TRUE(renderer->load_pages(collection, error)) << error;
+    ASSERT_EQ(collection.page_textures.size(), 1u);
+    unsigned texture = collection.page_textures[0];
+    EXPECT_NE(texture, 0u);
+    ASSERT_TRUE(renderer->load_pages(collection, error));
+    EXPECT_EQ(collection.page_textures[0], texture);
+
+    renderer->begin(camera, 0, 0, 0);
+    DrawQuad q = rect(-4, -2, 4, 2, 1, 1, 1);
+    q.texture = texture;
+    renderer->submit(q);
+    renderer->end();
+    read("render_atlas_page.png");
+    fs::remove(file);
+    expect_near(at(-3, 0), {255, 0, 0}, "opaque texel");
+    // Straight alpha blended as premultiplied would come out at full green.
+    expect_near(at(3, 0), {0, 128, 0}, "half-transparent texel over black");
+
+    eng::ImageCollection broken;
+    broken.name = "broken";
+    broken.page_files = {"/nonexistent/page0.png"};
+    EXPECT_FALSE(renderer->load_pages(broken, error));
+    EXPECT_NE(error.find("/nonexistent/page0.png"), std::string::npos) << error;
+    EXPECT_TRUE(broken.page_textures.empty());
+}
+
+TEST_F(RenderTest, RunsOfOneTextureAndClipModeAreOneDrawCall) {
+    open(320, 180);
+    eng::ImageCollection other;
+    other.name = "other";
+    fs::path file = fs::temp_directory_path() / "render_test_other.png";
+    ASSERT_TRUE(eng::write_png(file.string(), std::vector<std::uint8_t>(4, 255), 1, 1));
+    other.page_files = {file.string()};
+    std::string error;
+    ASSERT_TRUE(renderer->load_pages(other, error)) << error;
+    fs::remove(file);
+    const unsigned w = renderer->white_texture(), t = other.page_textures[0];
+
+    struct Item {
+        unsigned texture;
+        bool clip;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> quads;
+        int draw_calls;
+    } cases[] = {
+        {"nothing", {}, 0},
+        {"one run", {{w, true}, {w, true}, {w, true}}, 1},
+        {"clip changes", {{w, true}, {w, false}, {w, true}}, 3},
+        {"texture changes back", {{w, true}, {t, true}, {w, true}}, 3},
+        {"two runs", {{w, false}, {w, false}, {t, false}, {t, false}}, 2},
+        {"no texture is skipped", {{w, true}, {0, true}, {w, true}}, 1},
+    };
+    for (const Case& c : cases) {
+        renderer->begin(camera, 0, 0, 0);
+        for (const Item& item : c.quads) {
+            DrawQuad q = rect(-1, -1, 1, 1, 1, 1, 1);
+            q.texture = item.texture;
+            q.clip = item.clip;
+            renderer->submit(q);
+        }
+        renderer->end();
+        EXPECT_EQ(renderer->draw_calls(), c.draw_calls) << c.name;
+    }
+
+    // More quads than one vertex buffer holds still all get drawn.
+    renderer->begin(camera, 0, 0, 0);
+    for (int i = 0; i < 40000; ++i)
+        renderer->submit(rect(-4.8f + i * 0.00024f, -1, -4.7f + i * 0.00024f, 1, 1, 1, 1));
+    renderer->end();
+    EXPECT_EQ(renderer->draw_calls(), 3);
+    read("render_many_quads.png");
+    expect_near(at(-4.75f, 0), {255, 255, 255}, "first quads");
+    expect_near(at(4.85f, 0), {255, 255, 255}, "last quads");
+}
+
+TEST_F(RenderTest, TextIsRasterisedOncePerChangeAndDrawnInTheQuadColour) {
+    open(640, 360);
+    eng::TextLabel label;
+    label.text = "Hello";
+    renderer->prepare_text(label, kFontDir);
+    ASSERT_NE(label.texture, 0u) << "font " << kFontDir << "/" << label.font;
+    EXPECT_EQ(label.rendered_text, "Hello");
+    EXPECT_EQ(label.tex_h, 64);
+    EXPECT_GT(label.tex_w, 2 * label.tex_h);
+    const unsigned hello = label.texture;
+    const int hello_w = label.tex_w;
+    renderer->prepare_text(label, kFontDir);
+    EXPECT_EQ(label.texture, hello);
+
+    eng::TextLabel same;
+    same.text = "Hello";
+    renderer->prepare_text(same, kFontDir);
+    EXPECT_EQ(same.texture, hello);  // the same words share one texture
+
+    label.text = "Hello, garage!";
+    renderer->prepare_text(label, kFontDir);
+    EXPECT_NE(label.texture, hello);
+    EXPECT_GT(label.tex_w, hello_w);
+    EXPECT_EQ(label.rendered_text, "Hello, garage!");
+
+    eng::TextLabel two_lines;
+    two_lines.text = "Hello\nWorld";
+    renderer->prepare_text(two_lines, kFontDir);
+    EXPECT_GT(two_lines.tex_h, 2 * 64 - 1);
+    EXPECT_LT(two_lines.tex_h, 3 * 64);
+
+    // Drawn like a scene draws a label: one line of 1 world unit, in orange.
+    renderer->begin(camera, 0, 0, 0);
+    float w = static_cast<float>(label.tex_w) / label.tex_h;
+    DrawQuad q = rect(-w / 2, -0.5f, w / 2, 0.5f, 1, 0.5f, 0);
+    q.texture = label.texture;
+    renderer->submit(q);
+    renderer->end();
+    read("render_text.png");
+    int ink = 0, off_colour = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        if (rgba[i] < 32) continue;
+        ++ink;
+        // Orange at any coverage: green is half of red, blue none.
+        if (std::abs(rgba[i + 1] - rgba[i] / 2) > 3 || rgba[i + 2] > 2) ++off_colour;
+    }
+    EXPECT_GT(ink, 2000);
+    EXPECT_EQ(off_colour, 0);
+    expect_near(at(-w / 2 - 0.2f, 0), {0, 0, 0}, "left of the text");
+}
+
+TEST_F(RenderTest, MissingFontDrawsNothingAndSaysSoOnce) {
+    open(320, 180);
+    std::vector<std::string> lines;
+    renderer->set_log([&](const std::string& l) { lines.push_back(l); });
+    eng::TextLabel label;
+    label.text = "Hi";
+    label.font = "NoSuchFont.ttf";
+    for (int frame = 0; frame < 3; ++frame) renderer->prepare_text(label, kFontDir);
+    EXPECT_EQ(label.texture, 0u);
+    EXPECT_EQ(label.tex_w, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("NoSuchFont.ttf"), std::string::npos) << lines[0];
+
+    eng::TextLabel other;
+    other.text = "Other words";
+    other.font = "NoSuchFont.ttf";
+    renderer->prepare_text(other, kFontDir);
+    EXPECT_EQ(other.texture, 0u);
+    EXPECT_EQ(lines.size(), 1u);  // the font is known to be missing
+}
+
+TEST(WritePng, RefusesPixelsThatDoNotFillTheImage) {
+    fs::path file = fs::temp_directory_path() / "render_test_short.png";
+    EXPECT_FALSE(eng::write_png(file.string(), std::vector<std::uint8_t>(4 * 3), 2, 2));
+    EXPECT_FALSE(eng::write_png(file.string(), {}, 0, 0));
+    EXPECT_FALSE(fs::exists(file));
+}

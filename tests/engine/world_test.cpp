@@ -1,0 +1,281 @@
+#include "world_fixture.hpp"
+
+namespace eng::testing {
+namespace {
+
+using Kind = platform::PointerEvent::Kind;
+
+const char* kOneRecorder = R"({"objects": [{"name": "script", "behaviours": ["Recorder"]}]})";
+
+Recorder& recorder(World& w, const char* name = "script") { return *w.find(name)->get<Recorder>(); }
+
+TEST_F(WorldTest, StartUpsRunWhenTheSceneLoads) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    EXPECT_EQ(recorder(*world).calls, std::vector<std::string>{"start@0"});
+    EXPECT_EQ(world->scene_index(), 0);
+}
+
+TEST_F(WorldTest, TimedCallsOnceAndRepeating) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    Recorder& r = recorder(*world);
+    world->call_after(r, "ping", 0.5);
+    world->call_after(r, "pong", 0.25, 0.5);
+    frames(90);  // 1.5 s
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"start@0", "pong@15", "ping@30", "pong@45", "pong@75"}));
+}
+
+TEST_F(WorldTest, RoutineFirstStepRunsAtOnceAndWaitsAreWholeFrames) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    Recorder& r = recorder(*world);
+    frames(3);
+    world->start_routine(r, "steps");
+    EXPECT_EQ(r.calls.back(), "step1@3");
+    frames(12 + 30);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"start@0", "step1@3", "step2@15", "step3@45"}));
+    EXPECT_EQ(world->routine_count(), 0u);
+}
+
+TEST_F(WorldTest, ThirtyOneWaitsOfAFifthOfASecondDoNotDrift) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    Recorder& r = recorder(*world);
+    struct Chain : Behaviour {
+        int steps = 0;
+        std::int64_t last_frame = 0;
+        std::string_view type_name() const override { return "Chain"; }
+        Routine run() {
+            for (int i = 0; i < 31; ++i) {
+                co_await wait(0.2);
+                ++steps;
+                last_frame = world().frame_count();
+            }
+        }
+    };
+    auto& chain = world->add<Chain>(*world->find("script"));
+    world->start_routine(chain, "run", chain.run());
+    frames(31 * 12);
+    EXPECT_EQ(chain.steps, 31);
+    EXPECT_EQ(chain.last_frame, 31 * 12);
+    (void)r;
+}
+
+TEST_F(WorldTest, ZeroWaitResumesInTheNextFrame) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    Recorder& r = recorder(*world);
+    frame();
+    world->invoke(r, "zeroWait");  // a routine's name starts it
+    frame();
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"start@0", "z1@1", "z2@2"}));
+}
+
+TEST_F(WorldTest, StopByNameEndsEveryInstance) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    Recorder& r = recorder(*world);
+    world->start_routine(r, "steps");
+    world->start_routine(r, "steps");
+    world->start_routine(r, "zeroWait");
+    EXPECT_EQ(world->routine_count(r, "steps"), 2u);
+    world->stop_routine(r, "steps");
+    EXPECT_EQ(world->routine_count(r, "steps"), 0u);
+    frames(60);
+    EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "step2@12"), 0);
+    EXPECT_EQ(r.calls.back(), "z2@1");
+}
+
+TEST_F(WorldTest, PendingCallsAndRoutinesEndWithTheirScene) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    Recorder* r = &recorder(*world);
+    world->call_after(*r, "ping", 0.5);
+    world->start_routine(*r, "steps");
+    world->tween(*world->find("script"), r, TweenRequest{TweenKind::Move, kAllAxes, {1, 1, 0}, 1, -1, 0,
+                                                         Easing::Linear, LoopMode::None, false, "pong"});
+    ASSERT_EQ(load(kOneRecorder), "");
+    EXPECT_EQ(world->timed_call_count(), 0u);
+    EXPECT_EQ(world->routine_count(), 0u);
+    EXPECT_EQ(world->tweens().count(), 0u);
+    frames(120);
+    EXPECT_EQ(recorder(*world).calls, std::vector<std::string>{"start@0"});
+}
+
+TEST_F(WorldTest, MissingObjectEndsTheOperationWithOneLogLine) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    Recorder& r = recorder(*world);
+    world->invoke(r, "lookMissing");
+    EXPECT_EQ(r.calls.back(), "before");
+    EXPECT_TRUE(log.contains("missing object \"nobody\": Recorder.lookMissing"));
+    world->invoke(r, "routineMissing");
+    frames(10);
+    EXPECT_EQ(r.calls.back(), "r1");
+    EXPECT_TRUE(log.contains("missing object \"nobody\": Recorder.routineMissing"));
+    EXPECT_EQ(world->routine_count(), 0u);
+    world->invoke(r, "noSuchOperation");
+    EXPECT_TRUE(log.contains("no operation \"noSuchOperation\" on Recorder"));
+}
+
+TEST_F(WorldTest, LoadingASceneIndexWithoutASceneKeepsTheCurrentOne) {
+    ASSERT_EQ(load(kOneRecorder), "");
+    world->load_scene(5);
+    frame();
+    EXPECT_EQ(world->scene_index(), 0);
+    EXPECT_NE(world->find("script"), nullptr);
+    EXPECT_TRUE(log.contains("no scene 5 yet"));
+}
+
+TEST_F(WorldTest, DestroyAndRemovalTakeEffectAtTheEndOfTheFrame) {
+    ASSERT_EQ(load(R"({"objects": [{"name": "a", "behaviours": ["Recorder"], "children": [{"name": "b"}]}]})"), "");
+    SceneObject* a = world->find("a");
+    world->destroy(*a);
+    EXPECT_EQ(world->find("a"), nullptr) << "a doomed object is no longer found";
+    EXPECT_EQ(world->objects().size(), 2u) << "but not freed before the frame ends";
+    frame();
+    EXPECT_EQ(world->objects().size(), 0u);
+}
+
+TEST_F(WorldTest, PersistentObjectsSurviveSceneLoads) {
+    ASSERT_EQ(load(R"({"objects": [{"name": "keep", "position": [1, 2, 0]}, {"name": "go"}]})"), "");
+    world->make_persistent(*world->find("keep"));
+    ASSERT_EQ(load(kOneRecorder), "");
+    EXPECT_NE(world->find("keep"), nullptr);
+    EXPECT_EQ(world->find("go"), nullptr);
+    EXPECT_FLOAT_EQ(world->find("keep")->position.y, 2);
+}
+
+TEST_F(WorldTest, FindByNameAndTagFollowTheRules) {
+    ASSERT_EQ(load(R"({"objects": [
+        {"name": "twin", "tag": "t", "active": false, "position": [1, 0, 0]},
+        {"name": "twin", "tag": "t", "position": [2, 0, 0]},
+        {"name": "twin", "tag": "t", "position": [3, 0, 0]},
+        {"name": "off", "active": false, "children": [{"name": "under", "tag": "t"}]}]})"),
+              "");
+    EXPECT_FLOAT_EQ(world->find("twin")->position.x, 2) << "first active one, in load order";
+    EXPECT_EQ(world->find("Twin"), nullptr) << "names are case-sensitive";
+    EXPECT_EQ(world->find("under"), nullptr) << "an inactive parent hides its children";
+    EXPECT_EQ(world->find_by_tag("t").size(), 2u);
+    EXPECT_NE(world->find_any("under"), nullptr);
+}
+
+TEST_F(WorldTest, ReparentingKeepsTheWorldPosition) {
+    ASSERT_EQ(load(R"({"objects": [
+        {"name": "arm", "position": [-2, 1, 0], "rotation": 30, "scale": [2, 2]},
+        {"name": "car", "position": [1, 0.5, 0], "rotation": 10}]})"),
+              "");
+    SceneObject& car = *world->find("car");
+    car.set_parent(world->find("arm"), true);
+    Vec3 w = car.world_position();
+    EXPECT_NEAR(w.x, 1, 1e-5);
+    EXPECT_NEAR(w.y, 0.5, 1e-5);
+    EXPECT_NEAR(car.world_rotation_z(), 10, 1e-4);
+    world->find("arm")->rotation.z += 15;
+    EXPECT_NEAR(car.world_rotation_z(), 25, 1e-4) << "it rides with its new parent";
+}
+
+// --- touch ---------------------------------------------------------------
+
+const char* kTouchScene = R"({"objects": [
+    {"name": "script", "behaviours": ["Recorder"]},
+    {"name": "low", "position": [0, 0, 0], "touchBox": {"size": [2, 2]}, "button": {"handler": "ping"}},
+    {"name": "high", "position": [0.5, 0, 0], "touchBox": {"size": [2, 2]}, "button": {"handler": "pong"},
+     "text": {"text": "x", "order": 5}},
+    {"name": "drag", "position": [-3, 0, 0], "touchBox": {"size": [1, 1]}, "behaviours": ["TouchLog"]},
+    {"name": "off", "position": [3, 0, 0], "touchBox": {"size": [1, 1]}, "button": {"handler": "pressed", "enabled": false}}
+]})";
+
+TEST_F(WorldTest, APressGoesToTheTopmostTouchableObject) {
+    ASSERT_EQ(load(kTouchScene), "");
+    Recorder& r = recorder(*world);
+    frame({finger(Kind::Down, {0.2f, 0})});
+    frame({finger(Kind::Up, {0.2f, 0})});
+    EXPECT_EQ(r.calls.back(), "pong@2") << "higher sorting order wins";
+    frame({finger(Kind::Down, {-0.8f, 0})});
+    frame({finger(Kind::Up, {-0.8f, 0})});
+    EXPECT_EQ(r.calls.back(), "ping@4");
+}
+
+TEST_F(WorldTest, AButtonActsOnlyWhenReleasedOverItAndEnabled) {
+    ASSERT_EQ(load(kTouchScene), "");
+    Recorder& r = recorder(*world);
+    frame({finger(Kind::Down, {-0.8f, 0})});
+    frame({finger(Kind::Move, {-2.5f, 2})});
+    frame({finger(Kind::Up, {-2.5f, 2})});
+    EXPECT_EQ(r.calls.size(), 1u) << "slid off before lifting";
+    frame({finger(Kind::Down, {3, 0})});
+    frame({finger(Kind::Up, {3, 0})});
+    EXPECT_EQ(r.calls.size(), 1u) << "disabled button";
+    world->find("low")->scale = {0, 0, 0};
+    frame({finger(Kind::Down, {-0.8f, 0})});
+    frame({finger(Kind::Up, {-0.8f, 0})});
+    EXPECT_EQ(r.calls.size(), 1u) << "a button scaled to nothing cannot be touched";
+}
+
+TEST_F(WorldTest, TouchBehavioursGetPressHeldAndReleaseWhereverTheFingerGoes) {
+    ASSERT_EQ(load(kTouchScene), "");
+    TouchLog& t = *world->find("drag")->get<TouchLog>();
+    frame({finger(Kind::Down, {-3, 0})});
+    frame({finger(Kind::Move, {2, 2})});
+    frame({finger(Kind::Up, {2, 2})});
+    EXPECT_EQ(t.events, (std::vector<std::string>{"down0", "held0", "held0", "up0"}));
+}
+
+TEST_F(WorldTest, WithMultiTouchOffOnlyTheFirstFingerActs) {
+    ASSERT_EQ(load(kTouchScene), "");
+    world->set_multi_touch(false);
+    TouchLog& t = *world->find("drag")->get<TouchLog>();
+    Recorder& r = recorder(*world);
+    frame({finger(Kind::Down, {-3, 0}, 1), finger(Kind::Down, {-0.8f, 0}, 2)});
+    frame({finger(Kind::Up, {-0.8f, 0}, 2)});
+    frame({finger(Kind::Up, {-3, 0}, 1)});
+    EXPECT_EQ(r.calls.size(), 1u) << "the second finger did nothing";
+    EXPECT_EQ(t.events.front(), "down1");
+    world->set_multi_touch(true);
+    frame({finger(Kind::Down, {-3, 0}, 1), finger(Kind::Down, {-0.8f, 0}, 2)});
+    frame({finger(Kind::Up, {-0.8f, 0}, 2), finger(Kind::Up, {-3, 0}, 1)});
+    EXPECT_EQ(r.calls.size(), 2u);
+}
+
+TEST_F(WorldTest, PageOpenerTakesOnlyWebAddresses) {
+    EXPECT_FALSE(world->open_page("file:///etc/passwd"));
+    EXPECT_TRUE(log.contains("refused to open \"file:///etc/passwd\""));
+    EXPECT_TRUE(world->open_page("https://example.com/x"));
+}
+
+// --- content validation --------------------------------------------------
+
+TEST_F(WorldTest, BadSceneFilesAreRefusedWholeWithTheFileAndObjectNamed) {
+    struct Case {
+        const char* json;
+        const char* message;  // the error must contain this
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {R"({"things": []})", "a list \"objects\""},
+        {R"({"objects": [{"name": "a", "colour": 1}]})", "object \"a\": unknown field \"colour\""},
+        {R"({"objects": [{"position": [1, 2]}]})", "\"name\" is missing"},
+        {R"({"objects": [{"name": "a", "position": [1]}]})", "object \"a\": \"position\" must be a list"},
+        {R"({"objects": [{"name": "a", "sprite": {"image": "test/nothing"}}]})", "object \"a\": no image \"nothing\""},
+        {R"({"objects": [{"name": "a", "sprite": {"image": "nocollection/x"}}]})", "object \"a\":"},
+        {R"({"objects": [{"name": "a", "sprite": {"image": "plain"}}]})", "collection/image"},
+        {R"({"objects": [{"name": "a", "audio": {"sound": "silence"}}]})", "object \"a\": no sound \"silence\""},
+        {R"({"objects": [{"name": "a", "audio": {"sound": "../x"}}]})", "must be a plain name"},
+        {R"({"objects": [{"name": "a", "behaviours": ["Nobody"]}]})", "object \"a\": unknown behaviour \"Nobody\""},
+        {R"({"objects": [{"name": "s", "behaviours": ["Recorder"]}, {"name": "b", "button": {"handler": "nope"}}]})",
+         "object \"b\": button bound to \"nope\""},
+        {R"({"objects": [{"name": "p", "children": [{"name": "kid", "tag": 3}]}]})", "object \"kid\": \"tag\" must be text"},
+        {R"({"objects": [{"name": "a", "animator": {"frames": ["x"]}}]})", "needs a sprite"},
+    };
+    ASSERT_EQ(load(R"({"objects": [{"name": "before"}]})"), "");
+    for (const Case& c : cases) {
+        std::string error = load(c.json);
+        EXPECT_NE(error.find(".json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+        EXPECT_NE(world->find("before"), nullptr) << "the current scene stays: " << c.json;
+    }
+}
+
+TEST_F(WorldTest, AButtonBindsToTheBehaviourThatDeclaresItsHandler) {
+    ASSERT_EQ(load(R"({"objects": [{"name": "b", "touchBox": {"size": [1, 1]}, "button": {"handler": "ping"}},
+                                   {"name": "s", "behaviours": ["Recorder"]}]})"),
+              "");
+    EXPECT_EQ(world->find("b")->button->target, world->find("s")->get<Recorder>());
+}
+
+}  // namespace
+}  // namespace eng::testing

@@ -1,0 +1,107 @@
+// Runs the real game headless on the fixed 1/60 s step, with taps delivered
+// as finger events at an object's place on the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+#include "game/game.hpp"
+#include "platform/platform.hpp"
+
+namespace game::testing {
+
+class Harness {
+public:
+    explicit Harness(int scene) : Harness(Blank{}) {
+        std::string error;
+        loaded = world->load_scene_now(scene, &error);
+        EXPECT_TRUE(loaded) << error;
+    }
+    // A scene file of the tests' own (tests/game/fixtures/NAME), played as scene 0.
+    explicit Harness(const std::string& fixture) : Harness(Blank{}) {
+        std::string error;
+        loaded = world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, 0, &error);
+        EXPECT_TRUE(loaded) << error;
+    }
+    void reload_fixture(const std::string& fixture) {
+        std::string error;
+        EXPECT_TRUE(world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, 0, &error)) << error;
+    }
+
+private:
+    struct Blank {};
+    explicit Harness(Blank) {
+        std::string error;
+        platform::Config config;
+        config.asset_root = GARAGE_ASSET_DIR;
+        platform_ = platform::make_headless(config, [this](const std::string& l) { log.write(l); }, error);
+        log.set_echo(false);
+        game::install(registry);
+        world = std::make_unique<eng::World>(*platform_, log, registry, GARAGE_ASSET_DIR);
+        game::configure(*world);
+    }
+
+public:
+
+    // One frame with these finger events.
+    void frame(const std::vector<platform::PointerEvent>& events = {}) {
+        ++frame_;
+        world->frame(eng::fixed_frame_time(frame_), events);
+        platform_->audio().advance(1.0 / 60);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Advances whole frames: round(seconds x 60).
+    void wait(double seconds) { frames(static_cast<int>(std::llround(seconds * 60))); }
+    double time() const { return eng::to_seconds(eng::fixed_frame_time(frame_)); }
+
+    eng::Vec2 screen_of(const std::string& name) {
+        eng::SceneObject* o = world->find_any(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o) return {};
+        eng::Vec3 p = o->world_position();
+        return world->camera().world_to_screen({p.x, p.y});
+    }
+    // Finger down on the object in one frame, up in the next.
+    void tap(const std::string& name) {
+        eng::Vec2 s = screen_of(name);
+        frame({{platform::PointerEvent::Kind::Down, 0, s.x, s.y}});
+        frame({{platform::PointerEvent::Kind::Up, 0, s.x, s.y}});
+    }
+
+    eng::SceneObject& obj(const std::string& name) {
+        eng::SceneObject* o = world->find_any(name);
+        if (!o) throw std::runtime_error("no object " + name);
+        return *o;
+    }
+    int count_named(const std::string& name) const {
+        int n = 0;
+        for (auto& o : world->objects())
+            if (o->name == name && !o->destroy_pending()) ++n;
+        return n;
+    }
+    bool playing(const std::string& name) { return world->sound_playing(obj(name)); }
+    int log_count(const std::string& fragment) const {
+        int n = 0;
+        for (auto& l : log.lines())
+            if (l.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
+
+    eng::Log log;
+    eng::BehaviourRegistry registry;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<eng::World> world;
+    bool loaded = false;
+
+private:
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace game::testing

@@ -1,0 +1,353 @@
+// pack_atlas: turns one art folder (one SVG per image) into texture pages and an
+// index the engine reads.
+//
+//   pack_atlas [--rsvg PROGRAM] [--jobs N] [--max-page PIXELS] COLLECTION_DIR OUT_DIR
+//
+// Every COLLECTION_DIR/*.svg is rasterised with rsvg-convert at 200 px per world
+// unit (files named backdrop*.svg at 100 px: they are big and sit behind
+// everything; so does any other image too big for a page at 200 px), given a 2 px border that repeats its edge pixels so that linear
+// filtering never pulls in a neighbour, and packed onto pages of at most
+// 2048 x 2048 (as many pages as needed). Written, for a folder named menu:
+//
+//   OUT_DIR/atlas/menu-0.png ...   straight (not premultiplied) RGBA
+//   OUT_DIR/atlas/menu.json
+//     {"collection": "menu", "pages": ["menu-0.png"], "pageSize": [[1024, 512]],
+//      "images": {"title": {"page": 0, "x": 4, "y": 4, "w": 1200, "h": 360,
+//                           "width": 6.0, "height": 1.8}}}
+//
+// x, y, w, h are the image's pixels on its page (border excluded); width and
+// height are world units (100 SVG user units each). "pageSize" has one [w, h]
+// per entry of "pages". The index is written last, so its time stamp says the
+// whole collection is up to date. A file rsvg-convert cannot read stops the
+// tool with an error naming it and a non-zero exit.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include "stb_image.h"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "stb_image_write.h"
+#define STB_RECT_PACK_IMPLEMENTATION
+#include "stb_rect_pack.h"
+
+#include "process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPadding = 2;
+constexpr double kUnitsPerWorldUnit = 100.0;  // SVG user units per world unit
+
+struct Options {
+    std::string rsvg = "rsvg-convert";
+    int jobs = 0;
+    int max_page = 2048;
+    fs::path collection_dir, out_dir;
+};
+
+struct Image {
+    std::string name;
+    fs::path svg, png;
+    int zoom = 2;
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    int page = -1, x = 0, y = 0;  // placement of the image (border excluded)
+};
+
+struct Page {
+    int w = 0, h = 0;
+};
+
+bool fail(const std::string& message) {
+    std::fprintf(stderr, "pack_atlas: %s\n", message.c_str());
+    return false;
+}
+
+bool parse_options(int argc, char** argv, Options& options) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--rsvg") {
+            const char* v = value();
+            if (!v) return fail("--rsvg needs a program");
+            options.rsvg = v;
+        } else if (arg == "--jobs" || arg == "--max-page") {
+            const char* v = value();
+            int n = v ? std::atoi(v) : 0;
+            if (n <= 0) return fail(arg + " needs a positive number");
+            (arg == "--jobs" ? options.jobs : options.max_page) = n;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2)
+        return fail("usage: pack_atlas [--rsvg PROGRAM] [--jobs N] [--max-page PIXELS] COLLECTION_DIR OUT_DIR");
+    options.collection_dir = positional[0];
+    options.out_dir = positional[1];
+    if (options.jobs == 0) options.jobs = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    return true;
+}
+
+bool list_images(const fs::path& dir, std::vector<Image>& images) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return fail(dir.string() + ": not a folder");
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".svg") continue;
+        Image image;
+        image.svg = entry.path();
+        image.name = entry.path().stem().string();
+        image.zoom = image.name.rfind("backdrop", 0) == 0 ? 1 : 2;
+        images.push_back(std::move(image));
+    }
+    if (ec) return fail(dir.string() + ": " + ec.message());
+    std::sort(images.begin(), images.end(), [](const Image& a, const Image& b) { return a.name < b.name; });
+    return true;
+}
+
+// Runs up to `jobs` rsvg-convert processes at a time for the images listed in
+// `which`, then loads their PNGs.
+bool rasterise(const Options& options, const fs::path& temp, std::vector<Image>& images,
+               const std::vector<size_t>& which) {
+    struct Running {
+        tools::Child child;
+        size_t index;
+    };
+    std::deque<Running> running;
+    bool ok = true;
+    auto finish_oldest = [&] {
+        std::string error;
+        Image& image = images[running.front().index];
+        int status = running.front().child.wait(error);
+        running.pop_front();
+        if (status != 0)
+            ok = fail(image.svg.string() + ": rsvg-convert could not rasterise it" +
+                      (error.empty() ? " (exit status " + std::to_string(status) + ")" : " (" + error + ")"));
+    };
+    for (size_t i : which) {
+        Image& image = images[i];
+        image.png = temp / (std::to_string(i) + ".png");
+        std::vector<std::string> argv = {options.rsvg, "--zoom", std::to_string(image.zoom), "--format",
+                                         "png",        "--output", image.png.string(), "--",
+                                         image.svg.string()};
+        while (int(running.size()) >= options.jobs) finish_oldest();
+        Running r{tools::Child{}, i};
+        std::string error;
+        if (!r.child.start(argv, error)) {
+            ok = fail(image.svg.string() + ": " + error);
+            break;
+        }
+        running.push_back(std::move(r));
+    }
+    while (!running.empty()) finish_oldest();
+    if (!ok) return false;
+
+    for (size_t i : which) {
+        Image& image = images[i];
+        int channels = 0;
+        unsigned char* data = stbi_load(image.png.string().c_str(), &image.w, &image.h, &channels, 4);
+        if (!data) return fail(image.svg.string() + ": rsvg-convert wrote no readable PNG");
+        image.rgba.assign(data, data + size_t(image.w) * image.h * 4);
+        stbi_image_free(data);
+    }
+    return true;
+}
+
+bool fits(const Image& image, int max_page) {
+    return image.w + 2 * kPadding <= max_page && image.h + 2 * kPadding <= max_page;
+}
+
+// Rasterises everything; a full-screen image that does not fit on a page at
+// 200 px per unit is made again at 100 px per unit, like a backdrop.
+bool rasterise_all(const Options& options, const fs::path& temp, std::vector<Image>& images) {
+    std::vector<size_t> all(images.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    if (!rasterise(options, temp, images, all)) return false;
+    std::vector<size_t> too_big;
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (fits(images[i], options.max_page) || images[i].zoom == 1) continue;
+        std::fprintf(stderr, "pack_atlas: note: %s is too big for a %d px page at 200 px per unit; using 100\n",
+                     images[i].svg.string().c_str(), options.max_page);
+        images[i].zoom = 1;
+        too_big.push_back(i);
+    }
+    return too_big.empty() || rasterise(options, temp, images, too_big);
+}
+
+// Page sizes to try, smallest area first (squarer first among equals): powers
+// of two below the limit, and the limit itself.
+std::vector<Page> candidate_pages(int max_page) {
+    std::vector<int> sides;
+    for (int s = 64; s < max_page; s *= 2) sides.push_back(s);
+    sides.push_back(max_page);
+    std::vector<Page> pages;
+    for (int w : sides)
+        for (int h : sides) pages.push_back({w, h});
+    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+        long long area_a = 1LL * a.w * a.h, area_b = 1LL * b.w * b.h;
+        if (area_a != area_b) return area_a < area_b;
+        return std::max(a.w, a.h) < std::max(b.w, b.h);
+    });
+    return pages;
+}
+
+// Packs rects (padded sizes) into one page; returns how many were placed.
+size_t try_pack(const Page& page, std::vector<stbrp_rect>& rects) {
+    std::vector<stbrp_node> nodes(size_t(page.w));
+    stbrp_context context;
+    stbrp_init_target(&context, page.w, page.h, nodes.data(), int(nodes.size()));
+    stbrp_pack_rects(&context, rects.data(), int(rects.size()));
+    return size_t(std::count_if(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed; }));
+}
+
+bool pack(const Options& options, std::vector<Image>& images, std::vector<Page>& pages) {
+    std::vector<size_t> remaining;
+    for (size_t i = 0; i < images.size(); ++i) {
+        const Image& image = images[i];
+        if (!fits(image, options.max_page))
+            return fail(image.svg.string() + ": " + std::to_string(image.w) + "x" + std::to_string(image.h) +
+                        " px does not fit on a " + std::to_string(options.max_page) + " px page");
+        remaining.push_back(i);
+    }
+    const std::vector<Page> candidates = candidate_pages(options.max_page);
+    while (!remaining.empty()) {
+        std::vector<stbrp_rect> rects(remaining.size());
+        auto reset = [&] {
+            for (size_t k = 0; k < remaining.size(); ++k) {
+                const Image& image = images[remaining[k]];
+                rects[k] = stbrp_rect{};
+                rects[k].id = int(k);
+                rects[k].w = image.w + 2 * kPadding;
+                rects[k].h = image.h + 2 * kPadding;
+            }
+        };
+        // The smallest page that takes everything left, else a full page of what fits.
+        Page chosen = candidates.back();
+        for (const Page& candidate : candidates) {
+            reset();
+            if (try_pack(candidate, rects) == rects.size()) {
+                chosen = candidate;
+                break;
+            }
+        }
+        reset();
+        if (try_pack(chosen, rects) == 0) return fail("packing placed no image on a page");
+        const int page_index = int(pages.size());
+        std::vector<size_t> left;
+        for (const stbrp_rect& r : rects) {
+            Image& image = images[remaining[size_t(r.id)]];
+            if (!r.was_packed) {
+                left.push_back(remaining[size_t(r.id)]);
+                continue;
+            }
+            image.page = page_index;
+            image.x = r.x + kPadding;
+            image.y = r.y + kPadding;
+        }
+        // Trim the page to what is used: GLES2 and WebGL 1 take sizes that are no
+        // power of two with clamped, unmipmapped textures, and a phone has little memory.
+        Page used{0, 0};
+        for (const stbrp_rect& r : rects)
+            if (r.was_packed) used = {std::max(used.w, r.x + r.w), std::max(used.h, r.y + r.h)};
+        pages.push_back({std::min(chosen.w, (used.w + 3) / 4 * 4), std::min(chosen.h, (used.h + 3) / 4 * 4)});
+        remaining = std::move(left);
+    }
+    return true;
+}
+
+// Copies the image and repeats its edge pixels into the border around it.
+void blit_with_border(const Image& image, std::vector<unsigned char>& page, int page_w) {
+    for (int py = -kPadding; py < image.h + kPadding; ++py) {
+        const int sy = std::clamp(py, 0, image.h - 1);
+        for (int px = -kPadding; px < image.w + kPadding; ++px) {
+            const int sx = std::clamp(px, 0, image.w - 1);
+            const unsigned char* src = &image.rgba[(size_t(sy) * image.w + sx) * 4];
+            unsigned char* dst = &page[(size_t(image.y + py) * page_w + (image.x + px)) * 4];
+            std::copy(src, src + 4, dst);
+        }
+    }
+}
+
+void append_bytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::string*>(context);
+    out->append(static_cast<const char*>(data), size_t(size));
+}
+
+std::string page_file(const std::string& collection, size_t page) {
+    return collection + "-" + std::to_string(page) + ".png";
+}
+
+bool write_outputs(const std::string& collection, const fs::path& atlas_dir, const std::vector<Image>& images,
+                   const std::vector<Page>& pages) {
+    nlohmann::ordered_json index;
+    index["collection"] = collection;
+    index["pages"] = nlohmann::ordered_json::array();
+    index["pageSize"] = nlohmann::ordered_json::array();
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::vector<unsigned char> rgba(size_t(pages[p].w) * pages[p].h * 4, 0);
+        for (const Image& image : images)
+            if (image.page == int(p)) blit_with_border(image, rgba, pages[p].w);
+        std::string png;
+        if (!stbi_write_png_to_func(append_bytes, &png, pages[p].w, pages[p].h, 4, rgba.data(), pages[p].w * 4))
+            return fail("cannot encode page " + std::to_string(p) + " of " + collection);
+        std::string error;
+        if (!tools::write_file_atomically(atlas_dir / page_file(collection, p), png, error)) return fail(error);
+        index["pages"].push_back(page_file(collection, p));
+        index["pageSize"].push_back({pages[p].w, pages[p].h});
+    }
+    // Pages left over from an earlier, larger build of this collection.
+    for (size_t p = pages.size();; ++p) {
+        std::error_code ec;
+        if (!fs::remove(atlas_dir / page_file(collection, p), ec)) break;
+    }
+    index["images"] = nlohmann::ordered_json::object();
+    for (const Image& image : images) {
+        const double units = kUnitsPerWorldUnit * image.zoom;
+        index["images"][image.name] = {{"page", image.page}, {"x", image.x},          {"y", image.y},
+                                       {"w", image.w},       {"h", image.h},          {"width", image.w / units},
+                                       {"height", image.h / units}};
+    }
+    std::string error;
+    if (!tools::write_file_atomically(atlas_dir / (collection + ".json"), index.dump(1) + "\n", error))
+        return fail(error);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, options)) return 2;
+    fs::path dir = options.collection_dir;
+    if (dir.filename().empty()) dir = dir.parent_path();  // a trailing slash
+    const std::string collection = dir.filename().string();
+
+    std::vector<Image> images;
+    if (!list_images(dir, images)) return 1;
+    tools::TempDir temp("pack_atlas");
+    if (!temp.ok()) return fail("cannot make a temporary folder"), 1;
+    if (!rasterise_all(options, temp.path(), images)) return 1;
+
+    std::vector<Page> pages;
+    if (!pack(options, images, pages)) return 1;
+
+    const fs::path atlas_dir = options.out_dir / "atlas";
+    std::error_code ec;
+    fs::create_directories(atlas_dir, ec);
+    if (ec) return fail(atlas_dir.string() + ": " + ec.message()), 1;
+    if (!write_outputs(collection, atlas_dir, images, pages)) return 1;
+    return 0;
+}
