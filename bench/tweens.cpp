@@ -251,7 +251,7 @@ void print_summary(const SummaryReporter& reporter) {
         return v == s->second.end() ? -1.0 : v->second / n;
     };
     constexpr int kAllocationFrames = 1000;
-    std::printf("\nTween step, ns per active tween per frame (median of the runs above)\n");
+    std::printf("\nTween step, ns per active tween per frame (real time; the median when repeated)\n");
     std::printf("%8s %10s %10s %13s %18s %18s\n", "tweens", "ours", "tweeny", "ours/tweeny",
                 "ours allocs/frame", "tweeny allocs/frame");
     for (int n : kSizes) {

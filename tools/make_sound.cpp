@@ -11,6 +11,8 @@
 // crossfade of its tail onto its head so that it repeats without a seam. Last
 // the peak is normalised, so every sound reaches the same level.
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +21,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "process.hpp"
 
@@ -65,7 +65,8 @@ bool read_recipe(const fs::path& path, Recipe& recipe) {
         const std::string where = path.string() + ":" + std::to_string(number) + ": ";
         std::vector<double> numbers;
         auto want_numbers = [&](size_t count) {
-            if (args.size() != count) return fail(where + keyword + " takes " + std::to_string(count) + " number(s)");
+            if (args.size() != count)
+                return fail(where + keyword + " takes " + std::to_string(count) + " number(s)");
             for (const auto& a : args) {
                 double v;
                 if (!parse_number(a, v)) return fail(where + "\"" + a + "\" is not a number");

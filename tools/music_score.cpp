@@ -106,7 +106,8 @@ private:
             track.voice = w[2];
             track.line = line_;
             for (const Track& t : score_.tracks)
-                if (t.name == track.name) return fail("track \"" + track.name + "\" is declared twice", error);
+                if (t.name == track.name)
+                    return fail("track \"" + track.name + "\" is declared twice", error);
             score_.tracks.push_back(std::move(track));
         } else if (keyword == "pattern") {
             if (w.size() != 2) return fail("pattern takes one name", error);
@@ -128,7 +129,8 @@ private:
     bool close_bar(std::string& error) {
         ++current_->bars;
         if (std::fabs(current_->bar - score_.beats_per_bar) > kEpsilon)
-            return fail(last_note_line_, "pattern \"" + current_name_ + "\", bar " + std::to_string(current_->bars) + " has " +
+            return fail(last_note_line_,
+                        "pattern \"" + current_name_ + "\", bar " + std::to_string(current_->bars) + " has " +
                             number_text(current_->bar) + " beats; a bar holds " +
                             std::to_string(score_.beats_per_bar),
                         error);
@@ -138,7 +140,8 @@ private:
 
     bool note(const std::string& word, std::string& error) {
         if (word == "|") return close_bar(error);
-        if (word.find('|') != std::string::npos) return fail("put spaces around | in \"" + word + "\"", error);
+        if (word.find('|') != std::string::npos)
+            return fail("put spaces around | in \"" + word + "\"", error);
         last_note_line_ = line_;
         std::string_view text = word;
         Note n;
@@ -198,8 +201,10 @@ private:
                 double times = 1;
                 if (auto star = item.find('*'); star != std::string::npos) {
                     name = item.substr(0, star);
-                    if (!parse_number(item.substr(star + 1), times) || times < 1 || times != std::floor(times))
-                        return fail(play.line, "\"" + item + "\": repeat with a whole number, as in a*2", error);
+                    if (!parse_number(item.substr(star + 1), times) || times < 1 ||
+                        times != std::floor(times))
+                        return fail(play.line, "\"" + item + "\": repeat with a whole number, as in a*2",
+                                    error);
                 }
                 auto it = patterns_.find(name);
                 if (it == patterns_.end()) return fail(play.line, "no pattern \"" + name + "\"", error);
@@ -217,8 +222,9 @@ private:
             if (t.length == 0) return fail(t.line, "track \"" + t.name + "\" plays nothing", error);
             if (std::fabs(t.length - score_.length) > kEpsilon)
                 return fail(t.line,
-                            "track \"" + t.name + "\" is " + number_text(t.length) + " beats long but the song is " +
-                                number_text(score_.length) + ": a loop needs every track to end together",
+                            "track \"" + t.name + "\" is " + number_text(t.length) +
+                                " beats long but the song is " + number_text(score_.length) +
+                                ": a loop needs every track to end together",
                             error);
         }
         return true;

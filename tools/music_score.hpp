@@ -8,8 +8,8 @@
 namespace music {
 
 struct Note {
-    double beat = 0;    // start, in beats from the beginning of the song
-    double beats = 1;   // written length
+    double beat = 0;       // start, in beats from the beginning of the song
+    double beats = 1;      // written length
     double frequency = 0;  // Hz; 0 for a drum hit at the voice's own pitch
     double velocity = 1;
 };

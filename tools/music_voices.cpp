@@ -10,9 +10,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 struct Partial {
-    double ratio;      // to the note's frequency
+    double ratio;  // to the note's frequency
     double amplitude;
-    double decay;      // seconds for the partial to fall to 1/e; 0 holds it
+    double decay;  // seconds for the partial to fall to 1/e; 0 holds it
 };
 
 enum class Kind { additive, kick, shaker };
@@ -34,17 +34,23 @@ namespace {
 // Every instrument the scores can name. Additive voices are a few sine
 // partials each; marimba and bell use their bars' inharmonic overtones.
 const std::vector<Voice>& voices() {
+    // clang-format off
+    // name, kind, attack, release, pitch decay, detune, then the partials {ratio, amplitude, decay}
     static const std::vector<Voice> table = {
-        {"marimba", Kind::additive, 0.002, 0.12, 0.5, 0, {{1, 1.0, 0.55}, {3.93, 0.22, 0.07}, {9.4, 0.05, 0.025}}},
+        {"marimba", Kind::additive, 0.002, 0.12, 0.5, 0,
+            {{1, 1.0, 0.55}, {3.93, 0.22, 0.07}, {9.4, 0.05, 0.025}}},
         {"bell", Kind::additive, 0.002, 0.5, 0.3, 0,
-         {{1, 1.0, 1.2}, {2.76, 0.28, 0.35}, {5.40, 0.12, 0.15}, {8.93, 0.05, 0.07}}},
+            {{1, 1.0, 1.2}, {2.76, 0.28, 0.35}, {5.40, 0.12, 0.15}, {8.93, 0.05, 0.07}}},
         {"pluck", Kind::additive, 0.003, 0.08, 0.3, 0,
-         {{1, 1.0, 0.5}, {2, 0.45, 0.3}, {3, 0.2, 0.18}, {4, 0.1, 0.12}, {5, 0.05, 0.08}}},
-        {"bass", Kind::additive, 0.012, 0.06, 0, 0, {{1, 1.0, 2.5}, {2, 0.3, 0.6}, {3, 0.08, 0.3}}},
-        {"pad", Kind::additive, 0.25, 0.5, 0, 1.004, {{1, 1.0, 0}, {2, 0.25, 0}, {3, 0.08, 0}}},
+            {{1, 1.0, 0.5}, {2, 0.45, 0.3}, {3, 0.2, 0.18}, {4, 0.1, 0.12}, {5, 0.05, 0.08}}},
+        {"bass", Kind::additive, 0.012, 0.06, 0, 0,
+            {{1, 1.0, 2.5}, {2, 0.3, 0.6}, {3, 0.08, 0.3}}},
+        {"pad", Kind::additive, 0.25, 0.5, 0, 1.004,
+            {{1, 1.0, 0}, {2, 0.25, 0}, {3, 0.08, 0}}},
         {"kick", Kind::kick, 0.001, 0.16, 0, 0, {}},
         {"shaker", Kind::shaker, 0.004, 0.035, 0, 0, {}},
     };
+    // clang-format on
     return table;
 }
 
@@ -153,19 +159,28 @@ std::string voice_names() {
 
 double voice_tail(const Voice& voice) {
     switch (voice.kind) {
-        case Kind::kick: return 1.0;
-        case Kind::shaker: return 0.2;
-        case Kind::additive: break;
+        case Kind::kick:
+            return 1.0;
+        case Kind::shaker:
+            return 0.2;
+        case Kind::additive:
+            break;
     }
     return 6 * voice.release;
 }
 
-void render_note(const Voice& voice, double frequency, double seconds, double velocity, float* out, size_t size,
-                 unsigned seed) {
+void render_note(const Voice& voice, double frequency, double seconds, double velocity, float* out,
+                 size_t size, unsigned seed) {
     switch (voice.kind) {
-        case Kind::additive: render_additive(voice, frequency, seconds, velocity, out, size); break;
-        case Kind::kick: render_kick(voice, velocity, out, size); break;
-        case Kind::shaker: render_shaker(voice, velocity, out, size, seed); break;
+        case Kind::additive:
+            render_additive(voice, frequency, seconds, velocity, out, size);
+            break;
+        case Kind::kick:
+            render_kick(voice, velocity, out, size);
+            break;
+        case Kind::shaker:
+            render_shaker(voice, velocity, out, size, seed);
+            break;
     }
 }
 

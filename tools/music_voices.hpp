@@ -23,8 +23,8 @@ double voice_tail(const Voice& voice);
 // pitch), its written length in seconds, and a loudness (1 = normal). Writes at
 // most out.size() samples. seed makes noise voices differ from hit to hit
 // while every build stays the same.
-void render_note(const Voice& voice, double frequency, double seconds, double velocity, float* out, size_t size,
-                 unsigned seed);
+void render_note(const Voice& voice, double frequency, double seconds, double velocity, float* out,
+                 size_t size, unsigned seed);
 
 // A small mono room (parallel combs into allpasses) that warms the mix.
 class Room {

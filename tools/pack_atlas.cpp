@@ -5,9 +5,9 @@
 //
 // Every COLLECTION_DIR/*.svg is rasterised with rsvg-convert at 200 px per world
 // unit (files named backdrop*.svg at 100 px: they are big and sit behind
-// everything; so does any other image too big for a page at 200 px), given a 2 px border that repeats its edge pixels so that linear
-// filtering never pulls in a neighbour, and packed onto pages of at most
-// 2048 x 2048 (as many pages as needed). Written, for a folder named menu:
+// everything; so does any other image too big for a page at 200 px), given a 2 px border that repeats its
+// edge pixels so that linear filtering never pulls in a neighbour, and packed onto pages of at most 2048 x
+// 2048 (as many pages as needed). Written, for a folder named menu:
 //
 //   OUT_DIR/atlas/menu-0.png ...   straight (not premultiplied) RGBA
 //   OUT_DIR/atlas/menu.json
@@ -26,11 +26,10 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -38,9 +37,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
 #define STB_RECT_PACK_IMPLEMENTATION
-#include "stb_rect_pack.h"
-
 #include "process.hpp"
+#include "stb_rect_pack.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +93,8 @@ bool parse_options(int argc, char** argv, Options& options) {
         }
     }
     if (positional.size() != 2)
-        return fail("usage: pack_atlas [--rsvg PROGRAM] [--jobs N] [--max-page PIXELS] COLLECTION_DIR OUT_DIR");
+        return fail(
+            "usage: pack_atlas [--rsvg PROGRAM] [--jobs N] [--max-page PIXELS] COLLECTION_DIR OUT_DIR");
     options.collection_dir = positional[0];
     options.out_dir = positional[1];
     if (options.jobs == 0) options.jobs = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
@@ -140,9 +139,9 @@ bool rasterise(const Options& options, const fs::path& temp, std::vector<Image>&
     for (size_t i : which) {
         Image& image = images[i];
         image.png = temp / (std::to_string(i) + ".png");
-        std::vector<std::string> argv = {options.rsvg, "--zoom", std::to_string(image.zoom), "--format",
-                                         "png",        "--output", image.png.string(), "--",
-                                         image.svg.string()};
+        std::vector<std::string> argv = {options.rsvg,       "--zoom", std::to_string(image.zoom),
+                                         "--format",         "png",    "--output",
+                                         image.png.string(), "--",     image.svg.string()};
         while (int(running.size()) >= options.jobs) finish_oldest();
         Running r{tools::Child{}, i};
         std::string error;
@@ -179,7 +178,8 @@ bool rasterise_all(const Options& options, const fs::path& temp, std::vector<Ima
     std::vector<size_t> too_big;
     for (size_t i = 0; i < images.size(); ++i) {
         if (fits(images[i], options.max_page) || images[i].zoom == 1) continue;
-        std::fprintf(stderr, "pack_atlas: note: %s is too big for a %d px page at 200 px per unit; using 100\n",
+        std::fprintf(stderr,
+                     "pack_atlas: note: %s is too big for a %d px page at 200 px per unit; using 100\n",
                      images[i].svg.string().c_str(), options.max_page);
         images[i].zoom = 1;
         too_big.push_back(i);
@@ -210,7 +210,8 @@ size_t try_pack(const Page& page, std::vector<stbrp_rect>& rects) {
     stbrp_context context;
     stbrp_init_target(&context, page.w, page.h, nodes.data(), int(nodes.size()));
     stbrp_pack_rects(&context, rects.data(), int(rects.size()));
-    return size_t(std::count_if(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed; }));
+    return size_t(
+        std::count_if(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed; }));
 }
 
 bool pack(const Options& options, std::vector<Image>& images, std::vector<Page>& pages) {
@@ -301,10 +302,12 @@ bool write_outputs(const std::string& collection, const fs::path& atlas_dir, con
         for (const Image& image : images)
             if (image.page == int(p)) blit_with_border(image, rgba, pages[p].w);
         std::string png;
-        if (!stbi_write_png_to_func(append_bytes, &png, pages[p].w, pages[p].h, 4, rgba.data(), pages[p].w * 4))
+        if (!stbi_write_png_to_func(append_bytes, &png, pages[p].w, pages[p].h, 4, rgba.data(),
+                                    pages[p].w * 4))
             return fail("cannot encode page " + std::to_string(p) + " of " + collection);
         std::string error;
-        if (!tools::write_file_atomically(atlas_dir / page_file(collection, p), png, error)) return fail(error);
+        if (!tools::write_file_atomically(atlas_dir / page_file(collection, p), png, error))
+            return fail(error);
         index["pages"].push_back(page_file(collection, p));
         index["pageSize"].push_back({pages[p].w, pages[p].h});
     }
@@ -316,8 +319,12 @@ bool write_outputs(const std::string& collection, const fs::path& atlas_dir, con
     index["images"] = nlohmann::ordered_json::object();
     for (const Image& image : images) {
         const double units = kUnitsPerWorldUnit * image.zoom;
-        index["images"][image.name] = {{"page", image.page}, {"x", image.x},          {"y", image.y},
-                                       {"w", image.w},       {"h", image.h},          {"width", image.w / units},
+        index["images"][image.name] = {{"page", image.page},
+                                       {"x", image.x},
+                                       {"y", image.y},
+                                       {"w", image.w},
+                                       {"h", image.h},
+                                       {"width", image.w / units},
                                        {"height", image.h / units}};
     }
     std::string error;

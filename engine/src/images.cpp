@@ -8,7 +8,6 @@
 #include "engine/images.hpp"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -21,10 +20,14 @@ enum class Kind { integer, number, array, object };
 
 bool is_kind(const json& value, Kind kind) {
     switch (kind) {
-        case Kind::integer: return value.is_number_integer();
-        case Kind::number: return value.is_number();
-        case Kind::array: return value.is_array();
-        case Kind::object: return value.is_object();
+        case Kind::integer:
+            return value.is_number_integer();
+        case Kind::number:
+            return value.is_number();
+        case Kind::array:
+            return value.is_array();
+        case Kind::object:
+            return value.is_object();
     }
     return false;
 }
@@ -70,8 +73,8 @@ bool read_pages(const json& index, const std::string& folder, ImageCollection& c
     return true;
 }
 
-bool read_image(const std::string& name, const json& entry, const std::vector<std::pair<int, int>>& page_sizes,
-                ImageInfo& info, std::string& problem) {
+bool read_image(const std::string& name, const json& entry,
+                const std::vector<std::pair<int, int>>& page_sizes, ImageInfo& info, std::string& problem) {
     problem.clear();
     if (!entry.is_object()) {
         problem = "not an object";

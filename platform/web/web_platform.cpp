@@ -31,7 +31,7 @@ EM_JS(void, web_resume_audio, (), {
 
 EM_JS(void, web_show_pointer, (int visible), {
     var canvas = document.getElementById('canvas');
-    if (canvas) canvas.style.cursor = visible ? '' : 'none';
+    if (canvas) canvas.style.cursor = visible ? "auto" : "none";
 });
 
 namespace platform {

@@ -1,10 +1,10 @@
+#include "engine/images.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "engine/images.hpp"
 
 namespace fs = std::filesystem;
 
@@ -14,8 +14,9 @@ namespace {
 class ImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("images_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ =
+            fs::temp_directory_path() /
+            ("images_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "atlas");
         library_.set_root(root_.string());

@@ -242,15 +242,14 @@ TEST_F(TweenTest, AnIdenticalRequestIsDroppedUnlessSomethingDiffers) {
         std::function<void(TweenRequest&)> change;
         eng::Behaviour* requester;
         std::int64_t first_end;  // frame the first completion arrives
-        std::size_t completions;
     };
     const Case cases[] = {
-        {"identical", [](TweenRequest&) {}, nullptr, 60, 1},
-        {"other completion", [](TweenRequest& r) { r.on_complete = "other"; }, nullptr, 90, 1},
-        {"other easing", [](TweenRequest& r) { r.easing = Easing::OutQuad; }, nullptr, 90, 1},
-        {"other target", [](TweenRequest& r) { r.target.x = 9; }, nullptr, 90, 1},
-        {"other time", [](TweenRequest& r) { r.time = 2; }, nullptr, 150, 1},
-        {"other requester", [](TweenRequest&) {}, &someone_else, 90, 1},
+        {"identical", [](TweenRequest&) {}, nullptr, 60},
+        {"other completion", [](TweenRequest& r) { r.on_complete = "other"; }, nullptr, 90},
+        {"other easing", [](TweenRequest& r) { r.easing = Easing::OutQuad; }, nullptr, 90},
+        {"other target", [](TweenRequest& r) { r.target.x = 9; }, nullptr, 90},
+        {"other time", [](TweenRequest& r) { r.time = 2; }, nullptr, 150},
+        {"other requester", [](TweenRequest&) {}, &someone_else, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,7 +265,7 @@ TEST_F(TweenTest, AnIdenticalRequestIsDroppedUnlessSomethingDiffers) {
         EXPECT_EQ(tweens.count_on(box), 1u);
         EXPECT_EQ(run_until_completion(), c.first_end);
         run_to(200);
-        EXPECT_EQ(sink.calls.size(), c.completions);
+        EXPECT_EQ(sink.calls.size(), 1u);  // the dropped one, or the replaced one, never reports
     }
 }
 
