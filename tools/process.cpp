@@ -1,5 +1,6 @@
 #include "process.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,7 @@ Child::~Child() {
     wait(ignored);
 }
 
-bool Child::start(const std::vector<std::string>& argv, std::string& error) {
+bool Child::start(const std::vector<std::string>& argv, std::string& error, const std::string& output) {
     if (argv.empty()) {
         error = "no program to run";
         return false;
@@ -37,8 +38,15 @@ bool Child::start(const std::vector<std::string>& argv, std::string& error) {
     args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         error = "cannot run " + argv[0] + ": " + std::strerror(rc);
         return false;
@@ -64,9 +72,9 @@ int Child::wait(std::string& error) {
     return -1;
 }
 
-int run(const std::vector<std::string>& argv, std::string& error) {
+int run(const std::vector<std::string>& argv, std::string& error, const std::string& output) {
     Child child;
-    if (!child.start(argv, error)) return -1;
+    if (!child.start(argv, error, output)) return -1;
     return child.wait(error);
 }
 

@@ -20,8 +20,9 @@ public:
     ~Child();
 
     // Starts argv[0] (looked up on PATH when it has no slash). False with the
-    // reason in error when it cannot be started.
-    bool start(const std::vector<std::string>& argv, std::string& error);
+    // reason in error when it cannot be started. With an output path, the
+    // child's standard output and error go to that file.
+    bool start(const std::vector<std::string>& argv, std::string& error, const std::string& output = {});
     // Waits for the child; returns its exit status, or -1 if it was killed or
     // never started (error says why).
     int wait(std::string& error);
@@ -32,7 +33,7 @@ private:
 };
 
 // Starts argv and waits: the exit status, or -1 with error filled.
-int run(const std::vector<std::string>& argv, std::string& error);
+int run(const std::vector<std::string>& argv, std::string& error, const std::string& output = {});
 
 // A fresh private folder under the system temp folder, removed with the object.
 class TempDir {

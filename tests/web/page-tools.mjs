@@ -1,0 +1,95 @@
+// What the browser tests do with the game page: open it, ask it questions,
+// touch it with real touch events, and look at its pictures.
+import { readFile } from 'node:fs/promises';
+
+// A new browser context on the page (address search part: '?test-scene'),
+// once the game's first frame is on the screen. Console errors and uncaught
+// exceptions are collected for expectNoErrors().
+export async function openGame(browser, url, contextOptions, search = '') {
+  const context = await browser.newContext(contextOptions);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  await page.goto(url + search);
+  await page.waitForFunction(() => window.garage && (garage.ready || garage.failure), null, { timeout: 30000 });
+  const failure = await page.evaluate(() => garage.failure);
+  if (failure) throw new Error(`the game did not start: ${failure}`);
+  return {
+    context,
+    page,
+    errors,
+    expectNoErrors() {
+      if (errors.length) throw new Error(`the page logged errors:\n${errors.join('\n')}`);
+    },
+  };
+}
+
+export function query(page, text) {
+  return page.evaluate((text) => garage.query(text), text);
+}
+
+// Polls until predicate(value) holds; the error names the last value seen.
+export async function waitForQuery(page, text, predicate, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  let value;
+  for (;;) {
+    value = await query(page, text);
+    if (predicate(value)) return value;
+    if (Date.now() > deadline) throw new Error(`${text} is still ${JSON.stringify(value)} after ${timeoutMs} ms`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// How many distinct colours a PNG has (decoded by the browser itself), so a
+// blank or black picture is told from a drawn one. Sampled on a grid.
+export async function distinctColours(page, file) {
+  const png = (await readFile(file)).toString('base64');
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const pixels = g.getImageData(0, 0, image.width, image.height).data;
+    const seen = new Set();
+    const step = Math.max(1, Math.floor(Math.min(image.width, image.height) / 200));
+    for (let y = 0; y < image.height; y += step)
+      for (let x = 0; x < image.width; x += step) {
+        const i = (y * image.width + x) * 4;
+        seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      }
+    return seen.size;
+  }, png);
+}
+
+// One finger on the page through the DevTools protocol, the way a touch screen
+// sends it: touchstart, touchmoves, touchend. Each step waits for a frame or two
+// so that the game sees the finger held between moves.
+export class TouchScreen {
+  constructor(game, id = 1) {
+    this.game = game;
+    this.id = id;
+    this.session = null;
+  }
+  async send(type, x, y) {
+    this.session ??= await this.game.context.newCDPSession(this.game.page);
+    const touchPoints = type === 'touchEnd' ? [] : [{ x, y, id: this.id }];
+    await this.session.send('Input.dispatchTouchEvent', { type, touchPoints });
+    await this.game.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  }
+  start(x, y) {
+    return this.send('touchStart', x, y);
+  }
+  move(x, y) {
+    return this.send('touchMove', x, y);
+  }
+  end(x, y) {
+    return this.send('touchEnd', x, y);
+  }
+}

@@ -1,0 +1,281 @@
+#!/usr/bin/env node
+// The web page in headless Chromium, as a phone would run it: real touch events
+// on the canvas, the page's own query hook to see what the game did.
+//
+//   node tests/web/run.mjs [--only NAME]
+//
+// The page comes from build/web (GARAGE_WEB_DIR overrides); pictures go to
+// build/web-test (GARAGE_WEB_TEST_DIR). Exit status 0 when every case passed,
+// 1 when one failed, 77 (skipped) when there is no page to test.
+import { existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const SKIPPED = 77;
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pageDir = path.resolve(process.env.GARAGE_WEB_DIR || path.join(here, '../../build/web'));
+const pictureDir = path.resolve(process.env.GARAGE_WEB_TEST_DIR || path.join(here, '../../build/web-test'));
+
+if (!existsSync(path.join(pageDir, 'index.html'))) {
+  console.log(`SKIP: there is no web page in ${pageDir} ('make web' builds it)`);
+  process.exit(SKIPPED);
+}
+
+const { launchChromium, PHONE_LANDSCAPE, PHONE_PORTRAIT } = await import('./browser.mjs');
+const { startServer } = await import('./static-server.mjs');
+const { openGame, query, waitForQuery, distinctColours, TouchScreen } = await import('./page-tools.mjs');
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function near(got, want, tolerance, what) {
+  check(typeof got === 'number' && Math.abs(got - want) <= tolerance, `${what}: got ${got}, want ${want} ± ${tolerance}`);
+}
+
+async function picture(page, name) {
+  const file = path.join(pictureDir, name);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+const cases = [
+  {
+    name: 'play-reaches-lift',
+    about: 'on a phone, a touch on play reaches the lift scene; the screen is drawn at the device pixel ratio',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE);
+      const { page } = game;
+      check((await query(page, 'scene')) === 0, 'the page does not start at the main menu');
+      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 10000);
+      const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
+      check(canvas[0] === 844 * 3 && canvas[1] === 390 * 3, `the canvas draws ${canvas} pixels, not 2532,1170`);
+      const colours = await distinctColours(page, await picture(page, 'phone-landscape.png'));
+      check(colours >= 16, `the menu picture has ${colours} colours: blank or broken`);
+
+      const x = await query(page, 'playButton.screenx');
+      const y = await query(page, 'playButton.screeny');
+      await page.touchscreen.tap(x, y);
+      // The menu leaves for the lift 8 s of game time after play.
+      await waitForQuery(page, 'scene', (v) => v === 1, 10000);
+      await page.waitForTimeout(500);
+      check((await distinctColours(page, await picture(page, 'phone-lift.png'))) >= 16, 'the lift is blank');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'touch-drag',
+    about: 'a touch drag carries the test scene ball onto its target, which keeps it',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
+      const { page } = game;
+      const ball = { x: await query(page, 'ball.x'), y: await query(page, 'ball.y') };
+      const from = { x: await query(page, 'ball.screenx'), y: await query(page, 'ball.screeny') };
+      const to = { x: await query(page, 'target.screenx'), y: await query(page, 'target.screeny') };
+      const finger = new TouchScreen(game);
+      await finger.start(from.x, from.y);
+      const steps = 12;
+      for (let i = 1; i <= steps; ++i) {
+        await finger.move(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
+        if (i === steps / 2) {
+          const halfway = await query(page, 'ball.x');
+          check(halfway > ball.x + 0.5, `halfway through the drag the ball is at x ${halfway}, it started at ${ball.x}`);
+        }
+      }
+      await finger.end(to.x, to.y);
+      const target = { x: await query(page, 'target.x'), y: await query(page, 'target.y') };
+      // Dropped on the target, the ball stays there and shrinks; anywhere else it would go home.
+      await waitForQuery(page, 'ball.scalex', (v) => Math.abs(v - 0.6) < 0.01, 3000);
+      near(await query(page, 'ball.x'), target.x, 0.05, 'ball.x after the drop');
+      near(await query(page, 'ball.y'), target.y, 0.05, 'ball.y after the drop');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'mouse-drag',
+    about: 'without touch, the mouse is a finger: it drags the ball, and the ball goes home when dropped elsewhere',
+    async run(env) {
+      const game = await env.open({ viewport: { width: 1024, height: 576 } }, '?test-scene');
+      const { page } = game;
+      const home = await query(page, 'ball.x');
+      const from = { x: await query(page, 'ball.screenx'), y: await query(page, 'ball.screeny') };
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(from.x - 200, from.y - 60, { steps: 8 });
+      await page.waitForTimeout(100);
+      const dragged = await query(page, 'ball.x');
+      check(dragged < home - 1, `the mouse moved the ball from x ${home} to ${dragged} only`);
+      await page.mouse.up();
+      await waitForQuery(page, 'ball.x', (v) => Math.abs(v - home) < 0.01, 3000);
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'audio-gesture',
+    about: 'sound is resumed by a touchend or a mouseup (gestures to a browser), not by a touchstart',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
+      const { page } = game;
+      const state = () => page.evaluate(() => AL.currentCtx.audioCtx.state);
+      // Headless Chromium lets audio start by itself: suspend it as a phone's browser would have.
+      await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+      check((await state()) === 'suspended', 'the audio context could not be suspended');
+      const finger = new TouchScreen(game);
+      await finger.start(20, 20);
+      await page.waitForTimeout(200);
+      check((await state()) === 'suspended', 'a touchstart resumed the audio');
+      await finger.end(20, 20);
+      await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 2000 });
+
+      await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+      await page.mouse.move(20, 20);
+      await page.mouse.down();
+      await page.waitForTimeout(200);
+      check((await state()) === 'suspended', 'a mousedown resumed the audio');
+      await page.mouse.up();
+      await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 2000 });
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'rotation',
+    about: 'turned upright, a phone shows the turn-your-device picture; the canvas follows every turn',
+    async run(env) {
+      const upright = await env.open(PHONE_PORTRAIT);
+      const shown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn-device')).display);
+      check((await shown(upright.page)) !== 'none', 'a phone held upright is not asked to turn');
+      check((await distinctColours(upright.page, await picture(upright.page, 'phone-portrait.png'))) >= 6,
+            'the turn-your-device picture is blank');
+      upright.expectNoErrors();
+
+      const game = await env.open(PHONE_LANDSCAPE);
+      const { page } = game;
+      check((await shown(page)) === 'none', 'a phone on its side is asked to turn');
+      await page.setViewportSize({ width: 390, height: 844 });
+      await page.waitForFunction(() => canvas.width === 390 * 3 && canvas.height === 844 * 3, null, { timeout: 2000 });
+      check((await shown(page)) !== 'none', 'turned upright, the phone is not asked to turn');
+      await page.setViewportSize({ width: 844, height: 390 });
+      await page.waitForFunction(() => canvas.width === 844 * 3 && canvas.height === 390 * 3, null, { timeout: 2000 });
+      // The game maps touches in the new size: play is still where the query says.
+      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 10000);
+      near(await query(page, 'playButton.screenx'), 844 * (await query(page, 'playButton.x') / 9.6 + 0.5), 40,
+           'playButton.screenx after turning back');
+      check((await shown(page)) === 'none', 'turned back, the phone is still asked to turn');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'hidden-page',
+    about: 'while the page is hidden no game time passes; it goes on when the page comes back',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
+      const { page } = game;
+      const setHidden = (hidden) =>
+        page.evaluate((hidden) => {
+          Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+          Object.defineProperty(document, 'visibilityState', {
+            configurable: true,
+            get: () => (hidden ? 'hidden' : 'visible'),
+          });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+      await setHidden(true);
+      const before = await query(page, 'time');
+      await page.waitForTimeout(600);
+      near(await query(page, 'time'), before, 0.02, 'game time while hidden');
+      await setHidden(false);
+      await waitForQuery(page, 'time', (v) => v > before + 0.3, 3000);
+      // The time away is not counted: the first frame back is at most one frame late.
+      const after = await query(page, 'time');
+      check(after < before + 1.0, `coming back, the game jumped from ${before} s to ${after} s`);
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'queries',
+    about: 'garage.query answers numbers, true/false and text, and throws for what it cannot answer',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE);
+      const { page } = game;
+      check((await query(page, 'scene')) === 0, 'scene is not the number 0');
+      check(typeof (await query(page, 'playButton.enabled')) === 'boolean', 'enabled is not true/false');
+      check((await query(page, 'playButton.parent')) === '', 'parent of a top-level object is not ""');
+      check(typeof (await query(page, 'time')) === 'number', 'time is not a number');
+      const errors = [
+        ['nosuch.x', 'no object "nosuch"'],
+        ['playButton.nosuch', 'nosuch'],
+        ['', ''],
+      ];
+      for (const [text, fragment] of errors) {
+        const message = await page.evaluate((text) => {
+          try {
+            return { value: garage.query(text) };
+          } catch (e) {
+            return { error: e.message };
+          }
+        }, text);
+        check(message.error !== undefined, `garage.query(${JSON.stringify(text)}) answered ${message.value}`);
+        check(message.error.includes(fragment), `garage.query(${JSON.stringify(text)}) threw "${message.error}"`);
+      }
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'offline',
+    about: 'once loaded, the page starts again with the network gone',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE);
+      const { page, context } = game;
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cached = await page.evaluate(async () => {
+        const names = await caches.keys();
+        const cache = await caches.open(names.find((n) => n.startsWith('little-garage-')));
+        return (await cache.keys()).map((r) => new URL(r.url).pathname);
+      });
+      for (const file of ['/garage.wasm', '/garage.data', '/garage.js', '/index.html'])
+        check(cached.includes(file), `the offline cache has no ${file} (it has ${cached.join(', ')})`);
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => window.garage && (garage.ready || garage.failure), null, { timeout: 20000 });
+      check((await query(page, 'scene')) === 0, 'offline, the page does not start the game');
+      game.expectNoErrors();
+    },
+  },
+];
+
+const only = process.argv.indexOf('--only') >= 0 ? process.argv[process.argv.indexOf('--only') + 1] : null;
+mkdirSync(pictureDir, { recursive: true });
+const { server, url } = await startServer(pageDir);
+const browser = await launchChromium();
+let passed = 0,
+  failed = 0;
+try {
+  for (const c of cases) {
+    if (only && c.name !== only) continue;
+    const contexts = [];
+    const env = {
+      open: async (options, search = '') => {
+        const game = await openGame(browser, url, options, search);
+        contexts.push(game.context);
+        return game;
+      },
+    };
+    const started = Date.now();
+    try {
+      await c.run(env);
+      ++passed;
+      console.log(`ok ${c.name}: ${c.about} (${Date.now() - started} ms)`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL ${c.name}: ${c.about}\n    ${String(e.message || e).split('\n').join('\n    ')}`);
+    } finally {
+      for (const context of contexts) await context.close().catch(() => {});
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`pictures: ${pictureDir}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 && passed > 0 ? 0 : 1);

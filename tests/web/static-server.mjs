@@ -1,0 +1,67 @@
+// A small static file server for the web page, on the loopback address only:
+// the browser tests, scripts/web-serve and scripts/web-measure use it.
+import { createReadStream } from 'node:fs';
+import { stat } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import path from 'node:path';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+};
+
+// The file a request path names inside root, or null for anything that would
+// leave it (.., encoded or not) or that is not a plain path.
+export function fileFor(root, urlPath) {
+  let decoded;
+  try {
+    decoded = decodeURIComponent(urlPath);
+  } catch {
+    return null;
+  }
+  if (decoded.includes('\0')) return null;
+  const relative = path.normalize(decoded).replace(/^(\.\.(\/|\\|$))+/, '');
+  const file = path.join(root, relative);
+  if (file !== root && !file.startsWith(root + path.sep)) return null;
+  return file.endsWith(path.sep) || file === root ? path.join(file, 'index.html') : file;
+}
+
+// Resolves to { server, url } once listening; port 0 picks a free one.
+export function startServer(directory, port = 0) {
+  const root = path.resolve(directory);
+  const server = createServer(async (request, response) => {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const file = fileFor(root, url.pathname);
+    const info = file && (await stat(file).catch(() => null));
+    if (!info || !info.isFile()) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': info.size,
+      // Always the build on disk: a rebuilt page is never hidden by the HTTP cache.
+      'Cache-Control': 'no-cache',
+    });
+    if (request.method === 'HEAD') response.end();
+    else createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
