@@ -37,5 +37,13 @@ demo: build
 bench: build
 	$(BUILD)/bench/bench_tweens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# The web page in build/web (the native assets in build/release come first).
+web: deps
+	JOBS=$(JOBS) scripts/web-build
+
+# Serves build/web on 127.0.0.1 and prints the address.
+serve: web
+	scripts/web-serve
+
 clean:
 	rm -rf build

@@ -1,16 +1,84 @@
 #include "automation/autoplay.hpp"
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app.hpp"
+#include "automation/runner.hpp"
+#include "automation/scenario.hpp"
+#include "game/core/scene_table.hpp"
 
 namespace app {
+namespace {
+
+// Each scene's walkthrough sits beside its content: lift.json has lift.walk.
+std::string walkthrough_path(const eng::World& world, const game::SceneEntry& scene) {
+    std::string content(scene.content);
+    return world.asset_root() + "/scenes/" + content.substr(0, content.rfind('.')) + ".walk";
+}
+
+const game::SceneEntry* scene_entry(int index) {
+    for (const auto& s : game::kScenes)
+        if (s.index == index && !s.content.empty()) return &s;
+    return nullptr;
+}
+
+}  // namespace
 
 int run_autoplay(App& app) {
-    // Filled in once the game's scenes can be played through.
-    (void)app;
-    std::cout << "autoplay: no scenes to play yet" << std::endl;
-    return 0;
+    eng::World& world = app.world();
+    for (;;) {
+        int index = world.scene_index();
+        const game::SceneEntry* scene = scene_entry(index);
+        if (!scene) {
+            std::cerr << "autoplay: scene " << index << " has no content\n";
+            return 1;
+        }
+        std::string path = walkthrough_path(world, *scene);
+        std::ifstream in(path);
+        if (!in) {
+            std::cerr << "autoplay: no walkthrough for scene " << index << " (" << path << ")\n";
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        Scenario walk = parse_scenario(text.str());
+        // Pictures of the tasks are taken only when a picture folder was given.
+        if (app.options().screenshot_dir.empty())
+            std::erase_if(walk.lines, [](const ScenarioLine& l) {
+                return l.command && l.command->kind == CommandKind::Screenshot;
+            });
+
+        // A child's way through the scene: the walkthrough waits for what the
+        // game shows (until ...) rather than for fixed times.
+        std::ostringstream lines;
+        ScenarioRunner runner(app, lines);
+        auto wall_start = std::chrono::steady_clock::now();
+        RunResult result = runner.run(walk);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        double game_time = static_cast<double>(runner.frames()) / 60.0;
+        if (result.stopped) return 0;  // the window was closed
+        std::printf("autoplay: scene %d %.*s: %.2f s game time, %.3f s wall time\n", index,
+                    static_cast<int>(scene->script.size()), scene->script.data(), game_time, wall);
+        std::fflush(stdout);
+        if (result.failed > 0) {
+            std::cerr << lines.str() << "autoplay: the walkthrough of scene " << index << " did not get through\n";
+            return 1;
+        }
+        if (index == game::kEnd) {
+            std::printf("autoplay: reached the end scene\n");
+            return 0;
+        }
+        if (world.scene_index() == index) {
+            // The walkthrough asked for the next scene, which does not exist yet.
+            std::printf("autoplay: reached scene %d %.*s, the last scene that exists\n", index,
+                        static_cast<int>(scene->script.size()), scene->script.data());
+            return world.log().contains("no scene " + std::to_string(index + 1)) ? 0 : 1;
+        }
+    }
 }
 
 }  // namespace app

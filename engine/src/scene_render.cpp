@@ -93,7 +93,9 @@ void World::render(Renderer& renderer, const Camera& camera) {
             TextLabel& t = *const_cast<SceneObject&>(o).text;
             renderer.prepare_text(t, font_dir);
             if (!t.texture || t.tex_h == 0) continue;
-            float h = t.height, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+            // height is one line; a label of several lines is that many times as tall
+            float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
+            float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
             float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
             DrawQuad q;
             q.corners[0] = m.apply({x0, -h / 2});

@@ -41,14 +41,30 @@ constexpr const char* kCanvas = "#canvas";
 constexpr double kLongestFrame = 0.1;  // a stalled tab is not game time
 double frame_stamp_ms = -1;            // the latest frame callback's time, from the web main
 
+// The canvas fills the page in CSS pixels; its drawing buffer has the device's
+// pixels, so a phone at 3x gets a sharp picture. Checked every frame, which
+// follows resizes and rotations without missing one; the buffer is only
+// resized (a costly reallocation) when the size really changed.
+void fit_canvas(Size& css, Size& drawable) {
+    double css_w = 0, css_h = 0;
+    emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (ratio <= 0) ratio = 1;
+    css = {static_cast<int>(std::lround(css_w)), static_cast<int>(std::lround(css_h))};
+    Size fitted{static_cast<int>(std::lround(css_w * ratio)), static_cast<int>(std::lround(css_h * ratio))};
+    if (fitted.width == drawable.width && fitted.height == drawable.height) return;
+    drawable = fitted;
+    emscripten_set_canvas_element_size(kCanvas, drawable.width, drawable.height);
+}
+
 // Touch identifiers start at 0, which is the mouse's finger.
 std::int64_t touch_finger(long identifier) { return static_cast<std::int64_t>(identifier) + 1; }
 
 class WebPlatform final : public Platform {
 public:
-    WebPlatform(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, LogSink log, std::unique_ptr<Audio> audio)
-        : context_(context), log_(std::move(log)), audio_(std::move(audio)) {
-        follow_canvas_size();
+    WebPlatform(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, Size css, Size drawable, LogSink log,
+                std::unique_ptr<Audio> audio)
+        : context_(context), log_(std::move(log)), audio_(std::move(audio)), css_(css), drawable_(drawable) {
         emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
         emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
         emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
@@ -115,20 +131,7 @@ public:
     Audio& audio() override { return *audio_; }
 
 private:
-    // The canvas fills the page in CSS pixels; its drawing buffer has the
-    // device's pixels, so a phone at 3x gets a sharp picture. Checked every
-    // frame, which follows resizes and rotations without missing one.
-    void follow_canvas_size() {
-        double css_w = 0, css_h = 0;
-        emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
-        double ratio = emscripten_get_device_pixel_ratio();
-        if (ratio <= 0) ratio = 1;
-        css_ = {static_cast<int>(std::lround(css_w)), static_cast<int>(std::lround(css_h))};
-        Size drawable{static_cast<int>(std::lround(css_w * ratio)), static_cast<int>(std::lround(css_h * ratio))};
-        if (drawable.width == drawable_.width && drawable.height == drawable_.height) return;
-        drawable_ = drawable;
-        emscripten_set_canvas_element_size(kCanvas, drawable_.width, drawable_.height);
-    }
+    void follow_canvas_size() { fit_canvas(css_, drawable_); }
 
     static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self_ptr) {
         auto* self = static_cast<WebPlatform*>(self_ptr);
@@ -201,6 +204,9 @@ bool web_page_hidden() {
 }
 
 std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std::string& error) {
+    // Sized first: a context made at the default 300 x 150 would reallocate its buffers at once.
+    Size css, drawable;
+    fit_canvas(css, drawable);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 1;
@@ -224,7 +230,7 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
         silent->set_muted(config.mute);
         audio = std::move(silent);
     }
-    return std::make_unique<WebPlatform>(context, log, std::move(audio));
+    return std::make_unique<WebPlatform>(context, css, drawable, log, std::move(audio));
 }
 
 }  // namespace platform

@@ -3,11 +3,13 @@
 import { readFile } from 'node:fs/promises';
 
 // A new browser context on the page (address search part: '?test-scene'),
-// once the game's first frame is on the screen. Console errors and uncaught
+// once the game's first frame is on the screen. initScript, when given, runs
+// in the page before any of its own scripts. Console errors and uncaught
 // exceptions are collected for expectNoErrors().
-export async function openGame(browser, url, contextOptions, search = '') {
+export async function openGame(browser, url, contextOptions, search = '', initScript = null) {
   const context = await browser.newContext(contextOptions);
   const page = await context.newPage();
+  if (initScript) await page.addInitScript(initScript);
   const errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console error: ${m.text()}`);

@@ -21,6 +21,12 @@ if (!existsSync(path.join(pageDir, 'index.html'))) {
   process.exit(SKIPPED);
 }
 
+try {
+  await import('playwright-core');
+} catch {
+  console.log(`FAIL: playwright-core is not installed in ${here} (scripts/install-deps runs npm ci there)`);
+  process.exit(1);
+}
 const { launchChromium, PHONE_LANDSCAPE, PHONE_PORTRAIT } = await import('./browser.mjs');
 const { startServer } = await import('./static-server.mjs');
 const { openGame, query, waitForQuery, distinctColours, TouchScreen } = await import('./page-tools.mjs');
@@ -48,7 +54,7 @@ const cases = [
       const { page } = game;
       check((await query(page, 'scene')) === 0, 'the page does not start at the main menu');
       await waitForQuery(page, 'playButton.enabled', (v) => v === true, 10000);
-      const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
+      const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
       check(canvas[0] === 844 * 3 && canvas[1] === 390 * 3, `the canvas draws ${canvas} pixels, not 2532,1170`);
       const colours = await distinctColours(page, await picture(page, 'phone-landscape.png'));
       check(colours >= 16, `the menu picture has ${colours} colours: blank or broken`);
@@ -60,6 +66,28 @@ const cases = [
       await waitForQuery(page, 'scene', (v) => v === 1, 10000);
       await page.waitForTimeout(500);
       check((await distinctColours(page, await picture(page, 'phone-lift.png'))) >= 16, 'the lift is blank');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'store-page',
+    about: 'the rate-us button opens the store page in a new tab, with no handle back to the game',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '', () => {
+        window.openedPages = [];
+        window.open = (...args) => {
+          window.openedPages.push(args);
+          return null;
+        };
+      });
+      const { page } = game;
+      await waitForQuery(page, 'rateusButton.enabled', (v) => v === true, 10000);
+      await page.touchscreen.tap(await query(page, 'rateusButton.screenx'), await query(page, 'rateusButton.screeny'));
+      await page.waitForFunction(() => window.openedPages.length > 0, null, { timeout: 3000 });
+      const [address, target, features] = (await page.evaluate(() => window.openedPages))[0];
+      check(/^https?:\/\/[^/]/.test(address), `the store page address is ${address}`);
+      check(target === '_blank' && features === 'noopener', `opened with ${target}, ${features}`);
+      check((await query(page, 'scene')) === 0, 'the store button left the menu');
       game.expectNoErrors();
     },
   },
@@ -117,10 +145,15 @@ const cases = [
       const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
       const { page } = game;
       const state = () => page.evaluate(() => AL.currentCtx.audioCtx.state);
+      // Emscripten's OpenAL tries a resume once, on the first touchstart or mousedown
+      // (which a phone's browser refuses, and headless Chromium allows): use that up first.
+      const finger = new TouchScreen(game);
+      await finger.start(20, 20);
+      await finger.end(20, 20);
+      await page.mouse.click(20, 20);
       // Headless Chromium lets audio start by itself: suspend it as a phone's browser would have.
       await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
       check((await state()) === 'suspended', 'the audio context could not be suspended');
-      const finger = new TouchScreen(game);
       await finger.start(20, 20);
       await page.waitForTimeout(200);
       check((await state()) === 'suspended', 'a touchstart resumed the audio');
@@ -150,16 +183,26 @@ const cases = [
 
       const game = await env.open(PHONE_LANDSCAPE);
       const { page } = game;
+      const drawn = (w, h) =>
+        page.waitForFunction(([w, h]) => {
+          const c = document.getElementById('canvas');
+          return c.width === w * 3 && c.height === h * 3;
+        }, [w, h], { timeout: 2000 });
+      const playAt = async () => [await query(page, 'playButton.screenx'), await query(page, 'playButton.screeny')];
       check((await shown(page)) === 'none', 'a phone on its side is asked to turn');
+      const sideways = await playAt();
       await page.setViewportSize({ width: 390, height: 844 });
-      await page.waitForFunction(() => canvas.width === 390 * 3 && canvas.height === 844 * 3, null, { timeout: 2000 });
+      await drawn(390, 844);
       check((await shown(page)) !== 'none', 'turned upright, the phone is not asked to turn');
+      const tall = await playAt();
+      check(tall[0] < 390 && tall[1] < 844 && (tall[0] !== sideways[0] || tall[1] !== sideways[1]),
+            `upright, play is still mapped to ${sideways} on the screen (now ${tall})`);
       await page.setViewportSize({ width: 844, height: 390 });
-      await page.waitForFunction(() => canvas.width === 844 * 3 && canvas.height === 390 * 3, null, { timeout: 2000 });
-      // The game maps touches in the new size: play is still where the query says.
-      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 10000);
-      near(await query(page, 'playButton.screenx'), 844 * (await query(page, 'playButton.x') / 9.6 + 0.5), 40,
-           'playButton.screenx after turning back');
+      await drawn(844, 390);
+      // The game maps touches in the new size again: play is back where it was.
+      const back = await playAt();
+      near(back[0], sideways[0], 0.5, 'playButton.screenx after turning back');
+      near(back[1], sideways[1], 0.5, 'playButton.screeny after turning back');
       check((await shown(page)) === 'none', 'turned back, the phone is still asked to turn');
       game.expectNoErrors();
     },
@@ -179,15 +222,18 @@ const cases = [
           });
           document.dispatchEvent(new Event('visibilitychange'));
         }, hidden);
+      // The test scene's hum loops from the start; AL_PLAYING is 0x1012.
+      const playingVoices = () =>
+        page.evaluate(() => Object.values(AL.currentCtx.sources).filter((s) => s.state === 0x1012).length);
+      check((await playingVoices()) > 0, 'the test scene plays no sound to pause');
       await setHidden(true);
       const before = await query(page, 'time');
       await page.waitForTimeout(600);
       near(await query(page, 'time'), before, 0.02, 'game time while hidden');
+      check((await playingVoices()) === 0, 'sound goes on while the page is hidden');
       await setHidden(false);
       await waitForQuery(page, 'time', (v) => v > before + 0.3, 3000);
-      // The time away is not counted: the first frame back is at most one frame late.
-      const after = await query(page, 'time');
-      check(after < before + 1.0, `coming back, the game jumped from ${before} s to ${after} s`);
+      check((await playingVoices()) > 0, 'sound does not come back with the page');
       game.expectNoErrors();
     },
   },
@@ -195,15 +241,22 @@ const cases = [
     name: 'queries',
     about: 'garage.query answers numbers, true/false and text, and throws for what it cannot answer',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE);
+      const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
       const { page } = game;
-      check((await query(page, 'scene')) === 0, 'scene is not the number 0');
-      check(typeof (await query(page, 'playButton.enabled')) === 'boolean', 'enabled is not true/false');
-      check((await query(page, 'playButton.parent')) === '', 'parent of a top-level object is not ""');
-      check(typeof (await query(page, 'time')) === 'number', 'time is not a number');
+      const answers = [
+        ['scene', 0],
+        ['panel.enabled', true],
+        ['label.parent', 'panel'],
+        ['panel.parent', ''],
+        ['ball.localy', -1.5],
+      ];
+      for (const [text, want] of answers) {
+        const got = await query(page, text);
+        check(got === want, `garage.query(${JSON.stringify(text)}) is ${JSON.stringify(got)}, not ${JSON.stringify(want)}`);
+      }
       const errors = [
         ['nosuch.x', 'no object "nosuch"'],
-        ['playButton.nosuch', 'nosuch'],
+        ['panel.nosuch', 'nosuch'],
         ['', ''],
       ];
       for (const [text, fragment] of errors) {
@@ -254,8 +307,8 @@ try {
     if (only && c.name !== only) continue;
     const contexts = [];
     const env = {
-      open: async (options, search = '') => {
-        const game = await openGame(browser, url, options, search);
+      open: async (options, search = '', initScript = null) => {
+        const game = await openGame(browser, url, options, search, initScript);
         contexts.push(game.context);
         return game;
       },

@@ -68,13 +68,13 @@ TEST_F(MakeSoundTest, PeakLineSetsTheLevel) {
 }
 
 TEST_F(MakeSoundTest, LoopJoinsItsEndOntoItsStart) {
-    // 331 Hz does not fit a whole number of times into 1 s: a plain cut would jump.
+    // 330.25 Hz does not fit a whole number of times into 1 s: a plain cut jumps.
     std::string output;
-    ASSERT_EQ(make("cut", "layer synth 1.0 sine 331\nfade 0 0\n", output), 0) << output;
+    ASSERT_EQ(make("cut", "layer synth 1.0 sine 330.25\nfade 0 0\n", output), 0) << output;
     const Decoded cut = decode("cut");
     EXPECT_GT(cut.seam_step(), 3 * cut.largest_step()) << "the fixture should have a seam to hide";
 
-    ASSERT_EQ(make("loop", "layer synth 1.25 sine 331\nloop 0.25\n", output), 0) << output;
+    ASSERT_EQ(make("loop", "layer synth 1.25 sine 330.25\nloop 0.25\n", output), 0) << output;
     const Decoded loop = decode("loop");
     EXPECT_NEAR(double(loop.samples.size()), 44100, 2);
     EXPECT_LE(loop.seam_step(), 1.5f * loop.largest_step());

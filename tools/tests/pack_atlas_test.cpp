@@ -166,7 +166,8 @@ TEST_F(PackAtlasTest, ImageTooBigForAPageAtFullDetailIsMadeAtHalf) {
     tool_test::write_text(art("menu") / "loading_bg.svg", filled_svg(200, 100, "#3366cc"));
     std::string output;
     ASSERT_EQ(pack("menu", output, {"--max-page", "300"}), 0) << output;
-    const json& image = index("menu")["images"]["loading_bg"];
+    const json atlas = index("menu");
+    const json& image = atlas["images"]["loading_bg"];
     EXPECT_EQ(image["w"], 200);
     EXPECT_NEAR(image["width"].get<double>(), 2.0, 1e-9);
 }

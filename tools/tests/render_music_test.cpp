@@ -155,7 +155,8 @@ TEST_F(ScoreTest, RenderedSongLoopsWithTheEndRingingIntoTheStart) {
                           "tempo 120\ntrack bell bell 1\npattern p\n  r:4 |\n  r:3 C6:1 |\nplay bell p\n");
     const fs::path wav = dir() / "ring.wav";
     std::string output;
-    ASSERT_EQ(run({RENDER_MUSIC, score.string(), wav.string()}, output), 0) << output;
+    // Without the room, whose echo of the end would also reach the start.
+    ASSERT_EQ(run({RENDER_MUSIC, "--room", "0", score.string(), wav.string()}, output), 0) << output;
     int rate = 0;
     const std::vector<float> s = read_wav(wav, rate);
     ASSERT_EQ(rate, 44100);

@@ -1,0 +1,77 @@
+// Measures the web page: what it costs to download (each file gzip-compressed,
+// as a web server would send it) and how long a phone-sized headless Chromium
+// takes from navigation to the first frame on the screen (median of five fresh
+// loads from a server on 127.0.0.1).
+//
+//   scripts/web-measure [PAGE_DIR]     (default build/web; 'make web' builds it)
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { launchChromium, PHONE_LANDSCAPE } from './browser.mjs';
+import { startServer } from './static-server.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const pageDir = path.resolve(process.argv[2] || path.join(root, 'build/web'));
+const runs = 5;
+
+
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`.padStart(12);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+let files;
+try {
+  files = readdirSync(pageDir).filter((f) => statSync(path.join(pageDir, f)).isFile());
+} catch {
+  console.error(`web-measure: there is no page in ${pageDir} ('make web' builds it)`);
+  process.exit(1);
+}
+const main = ['garage.wasm', 'garage.js', 'garage.data'];
+for (const f of main) {
+  if (!files.includes(f)) {
+    console.error(`web-measure: ${pageDir} has no ${f}`);
+    process.exit(1);
+  }
+}
+console.log(`transfer size of ${pageDir} (gzip -9)`);
+console.log(`${'file'.padEnd(22)}${'on disk'.padStart(12)}${'sent'.padStart(12)}`);
+let disk = 0,
+  sent = 0,
+  rest = [0, 0];
+for (const f of [...main, ...files.filter((f) => !main.includes(f)).sort()]) {
+  const bytes = readFileSync(path.join(pageDir, f));
+  const zipped = gzipSync(bytes, { level: 9 }).length;
+  disk += bytes.length;
+  sent += zipped;
+  if (main.includes(f)) {
+    console.log(`${f.padEnd(22)}${kb(bytes.length)}${kb(zipped)}`);
+  } else {
+    rest[0] += bytes.length;
+    rest[1] += zipped;
+  }
+}
+console.log(`${'the rest of the page'.padEnd(22)}${kb(rest[0])}${kb(rest[1])}   (${files.length - main.length} files)`);
+console.log(`${'total'.padEnd(22)}${kb(disk)}${kb(sent)}   (${(sent / 1e6).toFixed(2)} MB sent)`);
+
+const { server, url } = await startServer(pageDir);
+const browser = await launchChromium();
+const times = [];
+try {
+  for (let i = 0; i < runs; ++i) {
+    // A new context each time: an empty cache and no service worker, as a first visit.
+    const context = await browser.newContext(PHONE_LANDSCAPE);
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.garage && (garage.ready || garage.failure), null, { timeout: 30000 });
+    const [firstFrame, failure] = await page.evaluate(() => [garage.firstFrameMs, garage.failure]);
+    await context.close();
+    if (failure) throw new Error(`the game did not start: ${failure}`);
+    times.push(firstFrame);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`navigation to first frame, ${runs} loads: ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
+console.log(`median: ${median(times).toFixed(0)} ms`);
