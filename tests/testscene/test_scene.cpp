@@ -101,7 +101,7 @@ public:
         set_alpha(find("slider"), 0.5f);
         co_await eng::wait(0.3);
         set_alpha(find("slider"), 1);
-        find("slider").scale = {1, 1, 1};
+        find("slider").scale = {1, 1, 1};  // its own scale again
         co_await eng::wait(0.5);
         find("slider").rotation.z = 45;
     }
