@@ -364,14 +364,7 @@ void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Beha
     o.position = c.position;
     o.rotation = c.rotation;
     o.scale = c.scale;
-    o.sprite = std::move(c.sprite);
-    o.button = std::move(c.button);
-    o.touch_box = std::move(c.touch_box);
-    o.audio = std::move(c.audio);
-    o.particles = std::move(c.particles);
-    o.animator = std::move(c.animator);
-    o.image_view = std::move(c.image_view);
-    o.text = std::move(c.text);
+    static_cast<Components&>(o) = std::move(static_cast<Components&>(c));
     for (auto& b : c.behaviours) loaded.push_back(&world.attach_behaviour(o, std::move(b)));
     if (o.animator && o.animator->play_on_load) world.play_animator(o);
     for (auto& child : c.children) build(child, world, &o, loaded);

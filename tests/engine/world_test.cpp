@@ -37,7 +37,6 @@ TEST_F(WorldTest, RoutineFirstStepRunsAtOnceAndWaitsAreWholeFrames) {
 
 TEST_F(WorldTest, ThirtyOneWaitsOfAFifthOfASecondDoNotDrift) {
     ASSERT_EQ(load(kOneRecorder), "");
-    Recorder& r = recorder(*world);
     struct Chain : Behaviour {
         int steps = 0;
         std::int64_t last_frame = 0;
@@ -55,7 +54,6 @@ TEST_F(WorldTest, ThirtyOneWaitsOfAFifthOfASecondDoNotDrift) {
     frames(31 * 12);
     EXPECT_EQ(chain.steps, 31);
     EXPECT_EQ(chain.last_frame, 31 * 12);
-    (void)r;
 }
 
 TEST_F(WorldTest, ZeroWaitResumesInTheNextFrame) {

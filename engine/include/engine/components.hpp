@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,19 @@ struct TextLabel {
     unsigned texture = 0;
     int tex_w = 0, tex_h = 0;
     std::string rendered_text;
+};
+
+// The components an object may carry, each one optional. Scene objects and
+// the content they are built from share this set.
+struct Components {
+    std::unique_ptr<Sprite> sprite;
+    std::unique_ptr<Button> button;
+    std::unique_ptr<TouchBox> touch_box;
+    std::unique_ptr<AudioSource> audio;
+    std::unique_ptr<ParticleEmitter> particles;
+    std::unique_ptr<SpriteAnimator> animator;
+    std::unique_ptr<ImageView> image_view;
+    std::unique_ptr<TextLabel> text;
 };
 
 }  // namespace eng

@@ -43,18 +43,10 @@ namespace eng {
 
 class World;
 
-struct ObjectContent {
+struct ObjectContent : Components {
     std::string name, tag;
     bool active = true;
     Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
-    std::unique_ptr<Sprite> sprite;
-    std::unique_ptr<Button> button;
-    std::unique_ptr<TouchBox> touch_box;
-    std::unique_ptr<AudioSource> audio;
-    std::unique_ptr<ParticleEmitter> particles;
-    std::unique_ptr<SpriteAnimator> animator;
-    std::unique_ptr<ImageView> image_view;
-    std::unique_ptr<TextLabel> text;
     std::vector<std::unique_ptr<Behaviour>> behaviours;
     std::vector<ObjectContent> children;
 };

@@ -16,7 +16,7 @@ namespace eng {
 class Behaviour;
 class World;
 
-class SceneObject {
+class SceneObject : public Components {
 public:
     // world may be null for a free-standing object (tests, benchmarks).
     SceneObject(World* world, std::string name, std::uint64_t id);
@@ -33,15 +33,6 @@ public:
     Vec3 position{0, 0, 0};
     Vec3 rotation{0, 0, 0};
     Vec3 scale{1, 1, 1};
-
-    std::unique_ptr<Sprite> sprite;
-    std::unique_ptr<Button> button;
-    std::unique_ptr<TouchBox> touch_box;
-    std::unique_ptr<AudioSource> audio;
-    std::unique_ptr<ParticleEmitter> particles;
-    std::unique_ptr<SpriteAnimator> animator;
-    std::unique_ptr<ImageView> image_view;
-    std::unique_ptr<TextLabel> text;
 
     World& world() const { return *world_; }
     std::uint64_t id() const { return id_; }
