@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "engine/random.hpp"
+#include "harness.hpp"
+
+namespace game::testing {
+namespace {
+
+// Random taps, drags and fingers all over the screen, across every scene that
+// exists and many scene loads: nothing may crash, and every scene still plays.
+TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
+    Harness h(0);
+    eng::Random dice(20261223);
+    using Kind = platform::PointerEvent::Kind;
+    const auto& cam = h.world->camera();
+    bool down[3] = {false, false, false};
+    for (int frame = 0; frame < 6000; ++frame) {
+        std::vector<platform::PointerEvent> events;
+        for (int f = 0; f < 3; ++f) {
+            if (dice.unit() > 0.3f) continue;
+            float x = dice.range(0, static_cast<float>(cam.screen_width));
+            float y = dice.range(0, static_cast<float>(cam.screen_height));
+            Kind kind = !down[f] ? Kind::Down : (dice.unit() < 0.5f ? Kind::Move : Kind::Up);
+            down[f] = kind != Kind::Up;
+            events.push_back({kind, f, x, y});
+        }
+        if (dice.unit() < 0.004f) h.world->set_multi_touch(dice.unit() < 0.5f);
+        if (dice.unit() < 0.003f) h.world->load_scene(static_cast<int>(dice.range(0, 2.99f)) % 3);
+        h.frame(events);
+        ASSERT_TRUE(h.world->scene_index() == 0 || h.world->scene_index() == 1);
+    }
+    EXPECT_GT(h.world->scene_loads(), 5u);
+    // Both scenes still play from the start after all that.
+    h.world->load_scene(1);
+    h.frame();
+    h.wait(13.5);
+    EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
+    EXPECT_EQ(h.count_named("music"), 1);
+}
+
+}  // namespace
+}  // namespace game::testing
