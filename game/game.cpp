@@ -15,7 +15,7 @@ namespace {
 
 template <int... I>
 void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I...>) {
-    (r.add<TweenEffect<I>>(std::string(tween_effect_spec(I).name)), ...);
+    (r.add<TweenEffect<I>>(std::string(tween_effect_row(I).name)), ...);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 namespace game {
 namespace {
 
-const TweenEffectSpec kSpecs[kTweenEffectCount] = {
+const TweenEffectRow kRows[kTweenEffectCount] = {
     // squeezes its carrier in x between its current x scale and 0.98
     {"ArrowEffect", 0,
      [](Script& e, eng::SceneObject& c) { e.scale(c).x(0.98f).speed(0.1f).ease(Easing::Linear).ping_pong(); }},
@@ -34,7 +34,7 @@ const TweenEffectSpec kSpecs[kTweenEffectCount] = {
 
 }  // namespace
 
-const TweenEffectSpec& tween_effect_spec(int index) { return kSpecs[index]; }
+const TweenEffectRow& tween_effect_row(int index) { return kRows[index]; }
 
 // --- BlinkEffect ---------------------------------------------------------------
 

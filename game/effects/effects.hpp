@@ -10,7 +10,7 @@
 
 namespace game {
 
-struct TweenEffectSpec {
+struct TweenEffectRow {
     std::string_view name;
     float turn_first;  // degrees added to the carrier's own z rotation before the tween
     void (*request)(Script& effect, eng::SceneObject& carrier);
@@ -19,16 +19,16 @@ struct TweenEffectSpec {
 enum TweenEffectIndex { kArrowEffect, kButtonEffect, kScaleBtnEffect, kPlayButtonTween, kDownArrowEffect,
                         kLeftArrowEffect, kRotation, kTweenEffectCount };
 
-const TweenEffectSpec& tween_effect_spec(int index);
+const TweenEffectRow& tween_effect_row(int index);
 
 template <int Index>
 class TweenEffect final : public Script {
 public:
-    std::string_view type_name() const override { return tween_effect_spec(Index).name; }
+    std::string_view type_name() const override { return tween_effect_row(Index).name; }
     void start() override {
-        const TweenEffectSpec& spec = tween_effect_spec(Index);
-        self().rotation.z += spec.turn_first;
-        spec.request(*this, self());
+        const TweenEffectRow& row = tween_effect_row(Index);
+        self().rotation.z += row.turn_first;
+        row.request(*this, self());
     }
 };
 

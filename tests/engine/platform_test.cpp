@@ -50,7 +50,7 @@ void put_u32(std::string& s, std::uint32_t v) {
     put_u16(s, v >> 16);
 }
 
-struct WavSpec {
+struct WavFormat {
     int tag = 1;  // 1 PCM, 3 float, 0xFFFE extensible
     int channels = 1, rate = 8000, bits = 16;
     std::string samples;           // raw sample bytes
@@ -58,7 +58,7 @@ struct WavSpec {
     bool odd_chunk_first = false;  // an odd-sized chunk (with its pad byte) before the format
 };
 
-std::string wav_bytes(const WavSpec& w) {
+std::string wav_bytes(const WavFormat& w) {
     std::string fmt;
     put_u16(fmt, w.tag);
     put_u16(fmt, w.channels);
@@ -92,7 +92,7 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 // A mono 16-bit tone of the given length, as the game's sounds are.
 std::string tone_wav(double seconds, int rate = 24000) {
-    WavSpec w;
+    WavFormat w;
     w.rate = rate;
     int frames = static_cast<int>(std::lround(seconds * rate));
     for (int i = 0; i < frames; ++i)
@@ -157,7 +157,7 @@ TEST(SoundFile, DecodesWavEncodingsToSixteenBit) {
     TempDir dir;
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavFormat format;
         std::size_t samples;
         std::int16_t first, second;  // the first two samples as 16-bit
     };
@@ -183,12 +183,12 @@ TEST(SoundFile, DecodesWavEncodingsToSixteenBit) {
     };
     for (const Case& c : cases) {
         std::string path = dir.file("sound.wav");
-        write_file(path, wav_bytes(c.spec));
+        write_file(path, wav_bytes(c.format));
         DecodedSound sound;
         std::string error;
         ASSERT_TRUE(decode_sound_file(path, sound, error)) << c.name << ": " << error;
-        EXPECT_EQ(sound.channels, c.spec.channels) << c.name;
-        EXPECT_EQ(sound.sample_rate, c.spec.rate) << c.name;
+        EXPECT_EQ(sound.channels, c.format.channels) << c.name;
+        EXPECT_EQ(sound.sample_rate, c.format.rate) << c.name;
         ASSERT_EQ(sound.samples.size(), c.samples) << c.name;
         EXPECT_EQ(sound.samples[0], c.first) << c.name;
         EXPECT_EQ(sound.samples[1], c.second) << c.name;
@@ -200,18 +200,18 @@ TEST(SoundFile, DecodesWavEncodingsToSixteenBit) {
 
 TEST(SoundFile, RefusesBrokenFilesNamingThem) {
     TempDir dir;
-    WavSpec three_channels;
+    WavFormat three_channels;
     three_channels.channels = 3;
     three_channels.samples = std::string(6, '\0');
-    WavSpec twelve_bit;
+    WavFormat twelve_bit;
     twelve_bit.bits = 12;
     twelve_bit.samples = std::string(4, '\0');
-    WavSpec compressed;
+    WavFormat compressed;
     compressed.tag = 2;
     compressed.samples = std::string(4, '\0');
-    std::string no_data = wav_bytes(WavSpec{});
+    std::string no_data = wav_bytes(WavFormat{});
     no_data.resize(no_data.size() - 8);  // cut off the data chunk header
-    std::string short_format = wav_bytes(WavSpec{}).substr(0, 30);
+    std::string short_format = wav_bytes(WavFormat{}).substr(0, 30);
     struct Case {
         const char* name;
         std::string bytes;
