@@ -23,6 +23,7 @@ play: build
 	$(GARAGE)
 
 test: build
+	@if [ "$${GARAGE_NO_WEB:-0}" != 1 ]; then $(MAKE) --no-print-directory web; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: build

@@ -14,8 +14,10 @@
   const loadingFill = document.getElementById('loading-fill');
   const loadingText = document.getElementById('loading-text');
 
+  let shown = 0;  // the bar never goes back
   function showProgress(fraction, text) {
-    const percent = Math.round(Math.max(0, Math.min(1, fraction)) * 100);
+    shown = Math.max(shown, Math.min(1, fraction));
+    const percent = Math.round(shown * 100);
     loadingFill.style.width = percent + '%';
     loading.setAttribute('aria-valuenow', String(percent));
     loadingText.textContent = text;
@@ -56,7 +58,6 @@
     args.push(value === '' ? '--' + key : '--' + key + '=' + value);
   }
 
-  let mostDependencies = 0;
   window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
@@ -66,11 +67,12 @@
     // The data package reports "Downloading data... (loaded/total)".
     setStatus(text) {
       const bytes = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (bytes) showProgress(Number(bytes[1]) / Number(bytes[2]), 'Loading the garage…');
+      const [loaded, total] = bytes ? [Number(bytes[1]), Number(bytes[2])] : [0, 0];
+      if (total > 0) showProgress(loaded / total, 'Loading the garage…');
     },
+    // Called as downloads and start-up steps come and go; 0 also comes before the data is in.
     monitorRunDependencies(left) {
-      mostDependencies = Math.max(mostDependencies, left);
-      if (left === 0) showProgress(1, 'Opening the garage…');
+      if (left === 0 && shown >= 1) showProgress(1, 'Opening the garage…');
     },
     onAbort(what) {
       garage.failed('the game stopped: ' + what);

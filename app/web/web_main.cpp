@@ -17,10 +17,15 @@
 #include "web/web_page.hpp"
 
 // The page's own hooks (garage-page.js): the first frame is on the screen; the game cannot start.
-EM_JS(void, page_first_frame, (), { if (window.garage) window.garage.firstFrameShown(); });
+// The bodies below are JavaScript.
+// clang-format off
+EM_JS(void, page_first_frame, (), {
+    if (window.garage) window.garage.firstFrameShown();
+});
 EM_JS(void, page_failed, (const char* message), {
     if (window.garage) window.garage.failed(UTF8ToString(message));
 });
+// clang-format on
 
 namespace {
 
@@ -46,7 +51,7 @@ std::vector<std::string> page_arguments(int argc, char** argv) {
 
 EM_BOOL run_frame(double timestamp_ms, void*) {
     platform::web_frame_started(timestamp_ms);
-    // Browsers slow a hidden page's frames rather than stop them: no game time passes meanwhile.
+    // A hidden page may still get a few (throttled) frames: no game time passes in them.
     if (platform::web_page_hidden()) return EM_TRUE;
     if (!application->frame()) return EM_FALSE;
     if (!first_frame_shown) {

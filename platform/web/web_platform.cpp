@@ -17,6 +17,8 @@
 #include "platform/platform.hpp"
 #include "web/web_page.hpp"
 
+// The bodies below are JavaScript.
+// clang-format off
 // A new tab without a handle back to this page.
 EM_JS(void, web_open_page, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 
@@ -33,6 +35,7 @@ EM_JS(void, web_show_pointer, (int visible), {
     var canvas = document.getElementById('canvas');
     if (canvas) canvas.style.cursor = visible ? "auto" : "none";
 });
+// clang-format on
 
 namespace platform {
 namespace {
@@ -58,7 +61,9 @@ void fit_canvas(Size& css, Size& drawable) {
 }
 
 // Touch identifiers start at 0, which is the mouse's finger.
-std::int64_t touch_finger(long identifier) { return static_cast<std::int64_t>(identifier) + 1; }
+std::int64_t touch_finger(long identifier) {
+    return static_cast<std::int64_t>(identifier) + 1;
+}
 
 class WebPlatform final : public Platform {
 public:
@@ -91,7 +96,8 @@ public:
 
     double frame_seconds() override {
         double now = frame_stamp_ms >= 0 ? frame_stamp_ms : emscripten_get_now();
-        double dt = last_frame_ms_ < 0 ? 0.0 : std::clamp((now - last_frame_ms_) / 1000.0, 0.0, kLongestFrame);
+        double dt =
+            last_frame_ms_ < 0 ? 0.0 : std::clamp((now - last_frame_ms_) / 1000.0, 0.0, kLongestFrame);
         last_frame_ms_ = now;
         return dt;
     }
@@ -136,7 +142,7 @@ private:
     static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self_ptr) {
         auto* self = static_cast<WebPlatform*>(self_ptr);
         using Kind = PointerEvent::Kind;
-        Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? Kind::Down
+        Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::Down
                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::Move
                                                          : Kind::Up;
         for (int i = 0; i < e->numTouches; ++i) {
@@ -169,7 +175,8 @@ private:
                 self->mouse_down_ = false;
                 event.kind = Kind::Up;
                 break;
-            default: return EM_FALSE;
+            default:
+                return EM_FALSE;
         }
         self->pending_.push_back(event);
         return EM_TRUE;
@@ -196,7 +203,9 @@ private:
 
 }  // namespace
 
-void web_frame_started(double timestamp_ms) { frame_stamp_ms = timestamp_ms; }
+void web_frame_started(double timestamp_ms) {
+    frame_stamp_ms = timestamp_ms;
+}
 
 bool web_page_hidden() {
     EmscriptenVisibilityChangeEvent status{};

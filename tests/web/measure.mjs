@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { launchChromium, PHONE_LANDSCAPE } from './browser.mjs';
+import { waitForGame } from './page-tools.mjs';
 import { startServer } from './static-server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -51,7 +52,8 @@ for (const f of [...main, ...files.filter((f) => !main.includes(f)).sort()]) {
     rest[1] += zipped;
   }
 }
-console.log(`${'the rest of the page'.padEnd(22)}${kb(rest[0])}${kb(rest[1])}   (${files.length - main.length} files)`);
+const others = files.length - main.length;
+console.log(`${'the rest of the page'.padEnd(22)}${kb(rest[0])}${kb(rest[1])}   (${others} files)`);
 console.log(`${'total'.padEnd(22)}${kb(disk)}${kb(sent)}   (${(sent / 1e6).toFixed(2)} MB sent)`);
 
 const { server, url } = await startServer(pageDir);
@@ -63,11 +65,9 @@ try {
     const context = await browser.newContext(PHONE_LANDSCAPE);
     const page = await context.newPage();
     await page.goto(url);
-    await page.waitForFunction(() => window.garage && (garage.ready || garage.failure), null, { timeout: 30000 });
-    const [firstFrame, failure] = await page.evaluate(() => [garage.firstFrameMs, garage.failure]);
+    await waitForGame(page);
+    times.push(await page.evaluate(() => garage.firstFrameMs));
     await context.close();
-    if (failure) throw new Error(`the game did not start: ${failure}`);
-    times.push(firstFrame);
   }
 } finally {
   await browser.close();

@@ -16,9 +16,7 @@ export async function openGame(browser, url, contextOptions, search = '', initSc
   });
   page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
   await page.goto(url + search);
-  await page.waitForFunction(() => window.garage && (garage.ready || garage.failure), null, { timeout: 30000 });
-  const failure = await page.evaluate(() => garage.failure);
-  if (failure) throw new Error(`the game did not start: ${failure}`);
+  await waitForGame(page);
   return {
     context,
     page,
@@ -29,8 +27,29 @@ export async function openGame(browser, url, contextOptions, search = '', initSc
   };
 }
 
+// Waits for the game's first frame on the screen; throws when the page says the game cannot start.
+export async function waitForGame(page, timeoutMs = 30000) {
+  const settled = () => window.garage && (garage.ready || garage.failure);
+  await page.waitForFunction(settled, null, { timeout: timeoutMs });
+  const failure = await page.evaluate(() => garage.failure);
+  if (failure) throw new Error(`the game did not start: ${failure}`);
+}
+
 export function query(page, text) {
   return page.evaluate((text) => garage.query(text), text);
+}
+
+// Where an object is on the screen, in CSS pixels of the page: what a finger touches.
+export async function screenPosition(page, name) {
+  return { x: await query(page, `${name}.screenx`), y: await query(page, `${name}.screeny`) };
+}
+
+// The canvas's drawing buffer, in device pixels.
+export function canvasSize(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return { width: canvas.width, height: canvas.height };
+  });
 }
 
 // Polls until predicate(value) holds; the error names the last value seen.
@@ -40,7 +59,9 @@ export async function waitForQuery(page, text, predicate, timeoutMs) {
   for (;;) {
     value = await query(page, text);
     if (predicate(value)) return value;
-    if (Date.now() > deadline) throw new Error(`${text} is still ${JSON.stringify(value)} after ${timeoutMs} ms`);
+    if (Date.now() > deadline) {
+      throw new Error(`${text} is still ${JSON.stringify(value)} after ${timeoutMs} ms`);
+    }
     await page.waitForTimeout(50);
   }
 }
@@ -83,7 +104,8 @@ export class TouchScreen {
     this.session ??= await this.game.context.newCDPSession(this.game.page);
     const touchPoints = type === 'touchEnd' ? [] : [{ x, y, id: this.id }];
     await this.session.send('Input.dispatchTouchEvent', { type, touchPoints });
-    await this.game.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await this.game.page.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   }
   start(x, y) {
     return this.send('touchStart', x, y);

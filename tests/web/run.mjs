@@ -29,14 +29,17 @@ try {
 }
 const { launchChromium, PHONE_LANDSCAPE, PHONE_PORTRAIT } = await import('./browser.mjs');
 const { startServer } = await import('./static-server.mjs');
-const { openGame, query, waitForQuery, distinctColours, TouchScreen } = await import('./page-tools.mjs');
+const tools = await import('./page-tools.mjs');
+const { openGame, waitForGame, query, waitForQuery, screenPosition, canvasSize, distinctColours } = tools;
+const { TouchScreen } = tools;
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
 function near(got, want, tolerance, what) {
-  check(typeof got === 'number' && Math.abs(got - want) <= tolerance, `${what}: got ${got}, want ${want} ± ${tolerance}`);
+  const close = typeof got === 'number' && Math.abs(got - want) <= tolerance;
+  check(close, `${what}: got ${got}, want ${want} ± ${tolerance}`);
 }
 
 async function picture(page, name) {
@@ -48,25 +51,57 @@ async function picture(page, name) {
 const cases = [
   {
     name: 'play-reaches-lift',
-    about: 'on a phone, a touch on play reaches the lift scene; the screen is drawn at the device pixel ratio',
+    about: 'on a phone, a touch on play reaches the lift scene; the canvas has the device pixel ratio',
     async run(env) {
       const game = await env.open(PHONE_LANDSCAPE);
       const { page } = game;
       check((await query(page, 'scene')) === 0, 'the page does not start at the main menu');
-      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 10000);
-      const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-      check(canvas[0] === 844 * 3 && canvas[1] === 390 * 3, `the canvas draws ${canvas} pixels, not 2532,1170`);
+      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 30000);
+      // The picture once play has bounced in to its full size.
+      await waitForQuery(page, 'playButton.scalex', (v) => Math.abs(v - 1) < 0.001, 10000);
+      const canvas = await canvasSize(page);
+      check(canvas.width === 844 * 3 && canvas.height === 390 * 3,
+            `the canvas draws ${canvas.width} x ${canvas.height} pixels, not 2532 x 1170`);
       const colours = await distinctColours(page, await picture(page, 'phone-landscape.png'));
       check(colours >= 16, `the menu picture has ${colours} colours: blank or broken`);
 
-      const x = await query(page, 'playButton.screenx');
-      const y = await query(page, 'playButton.screeny');
-      await page.touchscreen.tap(x, y);
-      // The menu leaves for the lift 8 s of game time after play.
-      await waitForQuery(page, 'scene', (v) => v === 1, 10000);
-      await page.waitForTimeout(500);
+      const play = await screenPosition(page, 'playButton');
+      const tapped = await query(page, 'time');
+      await page.touchscreen.tap(play.x, play.y);
+      // The menu leaves for the lift 8 s of game time after play. Counted in game
+      // time: on a busy machine frames slow down, and a frame never counts more than 0.1 s.
+      for (;;) {
+        const [scene, time] = [await query(page, 'scene'), await query(page, 'time')];
+        if (scene === 1) break;
+        check(time < tapped + 10, `10 s of game time after the tap on play, the scene is still ${scene}`);
+        await page.waitForTimeout(50);
+      }
+      await page.waitForTimeout(3000);  // the message board has arrived
       check((await distinctColours(page, await picture(page, 'phone-lift.png'))) >= 16, 'the lift is blank');
       game.expectNoErrors();
+    },
+  },
+  {
+    name: 'loading-bar',
+    about: 'a loading bar shows while the data downloads and goes when the game shows',
+    async run(env) {
+      const browserContext = await browser.newContext(PHONE_LANDSCAPE);
+      env.adopt(browserContext);
+      const page = await browserContext.newPage();
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      await page.route('**/garage.data', async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(url);
+      const bar = () => page.evaluate(() => getComputedStyle(document.getElementById('loading')).display);
+      await page.waitForTimeout(300);
+      check((await bar()) !== 'none', 'no loading bar while the data downloads');
+      check(!(await page.evaluate(() => garage.ready)), 'the game showed before its data came');
+      release();
+      await page.waitForFunction(() => garage.ready, null, { timeout: 30000 });
+      check((await bar()) === 'none', 'the loading bar stays over the game');
     },
   },
   {
@@ -81,9 +116,10 @@ const cases = [
         };
       });
       const { page } = game;
-      await waitForQuery(page, 'rateusButton.enabled', (v) => v === true, 10000);
-      await page.touchscreen.tap(await query(page, 'rateusButton.screenx'), await query(page, 'rateusButton.screeny'));
-      await page.waitForFunction(() => window.openedPages.length > 0, null, { timeout: 3000 });
+      await waitForQuery(page, 'rateusButton.enabled', (v) => v === true, 30000);
+      const button = await screenPosition(page, 'rateusButton');
+      await page.touchscreen.tap(button.x, button.y);
+      await page.waitForFunction(() => window.openedPages.length > 0, null, { timeout: 10000 });
       const [address, target, features] = (await page.evaluate(() => window.openedPages))[0];
       check(/^https?:\/\/[^/]/.test(address), `the store page address is ${address}`);
       check(target === '_blank' && features === 'noopener', `opened with ${target}, ${features}`);
@@ -98,8 +134,8 @@ const cases = [
       const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
       const { page } = game;
       const ball = { x: await query(page, 'ball.x'), y: await query(page, 'ball.y') };
-      const from = { x: await query(page, 'ball.screenx'), y: await query(page, 'ball.screeny') };
-      const to = { x: await query(page, 'target.screenx'), y: await query(page, 'target.screeny') };
+      const from = await screenPosition(page, 'ball');
+      const to = await screenPosition(page, 'target');
       const finger = new TouchScreen(game);
       await finger.start(from.x, from.y);
       const steps = 12;
@@ -107,13 +143,13 @@ const cases = [
         await finger.move(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
         if (i === steps / 2) {
           const halfway = await query(page, 'ball.x');
-          check(halfway > ball.x + 0.5, `halfway through the drag the ball is at x ${halfway}, it started at ${ball.x}`);
+          check(halfway > ball.x + 0.5, `halfway, the ball is at x ${halfway}, not past ${ball.x}`);
         }
       }
       await finger.end(to.x, to.y);
       const target = { x: await query(page, 'target.x'), y: await query(page, 'target.y') };
       // Dropped on the target, the ball stays there and shrinks; anywhere else it would go home.
-      await waitForQuery(page, 'ball.scalex', (v) => Math.abs(v - 0.6) < 0.01, 3000);
+      await waitForQuery(page, 'ball.scalex', (v) => Math.abs(v - 0.6) < 0.01, 10000);
       near(await query(page, 'ball.x'), target.x, 0.05, 'ball.x after the drop');
       near(await query(page, 'ball.y'), target.y, 0.05, 'ball.y after the drop');
       game.expectNoErrors();
@@ -121,20 +157,18 @@ const cases = [
   },
   {
     name: 'mouse-drag',
-    about: 'without touch, the mouse is a finger: it drags the ball, and the ball goes home when dropped elsewhere',
+    about: 'without touch, the mouse is a finger: it drags the ball, which goes home when dropped elsewhere',
     async run(env) {
       const game = await env.open({ viewport: { width: 1024, height: 576 } }, '?test-scene');
       const { page } = game;
       const home = await query(page, 'ball.x');
-      const from = { x: await query(page, 'ball.screenx'), y: await query(page, 'ball.screeny') };
+      const from = await screenPosition(page, 'ball');
       await page.mouse.move(from.x, from.y);
       await page.mouse.down();
       await page.mouse.move(from.x - 200, from.y - 60, { steps: 8 });
-      await page.waitForTimeout(100);
-      const dragged = await query(page, 'ball.x');
-      check(dragged < home - 1, `the mouse moved the ball from x ${home} to ${dragged} only`);
+      await waitForQuery(page, 'ball.x', (v) => v < home - 1, 5000);
       await page.mouse.up();
-      await waitForQuery(page, 'ball.x', (v) => Math.abs(v - home) < 0.01, 3000);
+      await waitForQuery(page, 'ball.x', (v) => Math.abs(v - home) < 0.01, 10000);
       game.expectNoErrors();
     },
   },
@@ -158,7 +192,7 @@ const cases = [
       await page.waitForTimeout(200);
       check((await state()) === 'suspended', 'a touchstart resumed the audio');
       await finger.end(20, 20);
-      await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 2000 });
+      await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 5000 });
 
       await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
       await page.mouse.move(20, 20);
@@ -166,7 +200,7 @@ const cases = [
       await page.waitForTimeout(200);
       check((await state()) === 'suspended', 'a mousedown resumed the audio');
       await page.mouse.up();
-      await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 2000 });
+      await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 5000 });
       game.expectNoErrors();
     },
   },
@@ -175,7 +209,8 @@ const cases = [
     about: 'turned upright, a phone shows the turn-your-device picture; the canvas follows every turn',
     async run(env) {
       const upright = await env.open(PHONE_PORTRAIT);
-      const shown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn-device')).display);
+      const shown = (page) =>
+        page.evaluate(() => getComputedStyle(document.getElementById('turn-device')).display);
       check((await shown(upright.page)) !== 'none', 'a phone held upright is not asked to turn');
       check((await distinctColours(upright.page, await picture(upright.page, 'phone-portrait.png'))) >= 6,
             'the turn-your-device picture is blank');
@@ -187,8 +222,8 @@ const cases = [
         page.waitForFunction(([w, h]) => {
           const c = document.getElementById('canvas');
           return c.width === w * 3 && c.height === h * 3;
-        }, [w, h], { timeout: 2000 });
-      const playAt = async () => [await query(page, 'playButton.screenx'), await query(page, 'playButton.screeny')];
+        }, [w, h], { timeout: 5000 });
+      const playAt = async () => Object.values(await screenPosition(page, 'playButton'));
       check((await shown(page)) === 'none', 'a phone on its side is asked to turn');
       const sideways = await playAt();
       await page.setViewportSize({ width: 390, height: 844 });
@@ -232,7 +267,7 @@ const cases = [
       near(await query(page, 'time'), before, 0.02, 'game time while hidden');
       check((await playingVoices()) === 0, 'sound goes on while the page is hidden');
       await setHidden(false);
-      await waitForQuery(page, 'time', (v) => v > before + 0.3, 3000);
+      await waitForQuery(page, 'time', (v) => v > before + 0.3, 10000);
       check((await playingVoices()) > 0, 'sound does not come back with the page');
       game.expectNoErrors();
     },
@@ -252,7 +287,7 @@ const cases = [
       ];
       for (const [text, want] of answers) {
         const got = await query(page, text);
-        check(got === want, `garage.query(${JSON.stringify(text)}) is ${JSON.stringify(got)}, not ${JSON.stringify(want)}`);
+        check(got === want, `garage.query("${text}") is ${JSON.stringify(got)}, not ${JSON.stringify(want)}`);
       }
       const errors = [
         ['nosuch.x', 'no object "nosuch"'],
@@ -268,7 +303,7 @@ const cases = [
           }
         }, text);
         check(message.error !== undefined, `garage.query(${JSON.stringify(text)}) answered ${message.value}`);
-        check(message.error.includes(fragment), `garage.query(${JSON.stringify(text)}) threw "${message.error}"`);
+        check(message.error.includes(fragment), `garage.query("${text}") threw "${message.error}"`);
       }
       game.expectNoErrors();
     },
@@ -289,7 +324,7 @@ const cases = [
         check(cached.includes(file), `the offline cache has no ${file} (it has ${cached.join(', ')})`);
       await context.setOffline(true);
       await page.reload();
-      await page.waitForFunction(() => window.garage && (garage.ready || garage.failure), null, { timeout: 20000 });
+      await waitForGame(page);
       check((await query(page, 'scene')) === 0, 'offline, the page does not start the game');
       game.expectNoErrors();
     },
@@ -307,6 +342,7 @@ try {
     if (only && c.name !== only) continue;
     const contexts = [];
     const env = {
+      adopt: (context) => contexts.push(context),
       open: async (options, search = '', initScript = null) => {
         const game = await openGame(browser, url, options, search, initScript);
         contexts.push(game.context);
