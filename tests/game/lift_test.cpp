@@ -35,7 +35,7 @@ TEST(LiftCar, OpeningTimeline) {
 TEST(LiftCar, LiftSequenceFromAPressAtT) {
     Harness h(1);
     h.wait(14);
-    h.tap("lifterBtn");  // T is the release frame
+    h.tap("lifterButton");  // T is the release frame
     EXPECT_EQ(h.obj("indication").sprite->alpha, 0);
     h.wait(2);
     EXPECT_NEAR(h.obj("lifter").rotation.z, 35, 1e-3);
@@ -65,7 +65,7 @@ TEST(LiftCar, LiftSequenceFromAPressAtT) {
 TEST(LiftCar, CarKeepsItsWorldPlaceWhenHandedToTheLifter) {
     Harness h(1);
     h.wait(14);
-    h.tap("lifterBtn");
+    h.tap("lifterButton");
     h.frames(4 * 60 - 1);
     eng::Vec3 before = world_of(h, "car");
     ASSERT_EQ(h.obj("car").parent(), &h.obj("truck"));
@@ -83,7 +83,7 @@ TEST(LiftCar, CarKeepsItsWorldPlaceWhenHandedToTheLifter) {
 TEST(LiftCar, NextButtonStaysHiddenUntilTwoSecondsAfterTheCelebration) {
     Harness h(1);
     h.wait(14);
-    h.tap("lifterBtn");
+    h.tap("lifterButton");
     h.frames(static_cast<int>(9.2 * 60) - 2);
     EXPECT_FALSE(h.obj("nextButton").button->enabled);
     EXPECT_EQ(h.obj("nextButton").sprite->alpha, 0);
@@ -96,7 +96,7 @@ TEST(LiftCar, NextButtonStaysHiddenUntilTwoSecondsAfterTheCelebration) {
 TEST(LiftCar, PressBeforeTheTruckArrivesStartsTheLiftAtOnce) {
     Harness h(1);
     h.wait(2);
-    h.tap("lifterBtn");
+    h.tap("lifterButton");
     h.wait(2);
     EXPECT_NEAR(h.obj("lifter").rotation.z, 35, 1e-3);
     EXPECT_EQ(h.obj("indication").sprite->alpha, 0);
@@ -109,9 +109,9 @@ TEST(LiftCar, PressBeforeTheTruckArrivesStartsTheLiftAtOnce) {
 TEST(LiftCar, EveryPressRunsItsOwnLiftAndCelebration) {
     Harness h(1);
     h.wait(14);
-    h.tap("lifterBtn");
+    h.tap("lifterButton");
     h.wait(1);
-    h.tap("lifterBtn");
+    h.tap("lifterButton");
     EXPECT_EQ(h.world->routine_count(*h.obj("LiftCar").behaviours()[0], "liftCar"), 2u);
     h.wait(7.3);  // both celebrations have played: two next-button calls wait
     EXPECT_EQ(h.world->timed_call_count(), 2u);
@@ -125,7 +125,7 @@ TEST(LiftCar, EveryPressRunsItsOwnLiftAndCelebration) {
 TEST(LiftCar, NothingLeavesTheSceneByItselfAndNextAsksForSceneTwo) {
     Harness h(1);
     h.wait(14);
-    h.tap("lifterBtn");
+    h.tap("lifterButton");
     h.wait(60);
     EXPECT_EQ(h.world->scene_index(), 1);
     h.tap("nextButton");
