@@ -76,7 +76,7 @@ int run_autoplay(App& app) {
             // The walkthrough asked for the next scene, which does not exist yet.
             std::printf("autoplay: reached scene %d %.*s, the last scene that exists\n", index,
                         static_cast<int>(scene->script.size()), scene->script.data());
-            return world.log().contains("no scene " + std::to_string(index + 1)) ? 0 : 1;
+            return world.has_scene(index + 1) ? 1 : 0;
         }
     }
 }
