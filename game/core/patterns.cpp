@@ -16,12 +16,12 @@ void hide_hints(Script& s, std::initializer_list<std::string_view> hints) {
     for (auto h : hints) s.hide(h);
 }
 
-void celebrate(Script& s, std::string_view show_next) {
+void celebrate(Script& s, eng::OpRef show_next) {
     s.emit("stars1");
     s.emit("stars2");
     s.emit("stars");
     s.play("finalSound");
-    if (!show_next.empty()) s.call_after(show_next, 2);
+    if (show_next) s.call_after(show_next, 2);
 }
 
 void show_next_button(Script& s, std::string_view button) {

@@ -16,12 +16,12 @@ struct MessageDialogue {
     float in_y;
     float in_time;
     Easing in_easing;
-    std::string_view on_arrival;
+    eng::OpRef on_arrival;
     float out_y;
     float out_time;
     float out_delay;
     Easing out_easing;
-    std::string_view on_exit;
+    eng::OpRef on_exit;
 };
 void begin_message_dialogue(Script& script, const MessageDialogue& values);
 
@@ -31,7 +31,7 @@ void hide_hints(Script& script, std::initializer_list<std::string_view> hints);
 
 // Stars and the celebration sound; with show_next, a Timed call of that
 // operation 2 s later.
-void celebrate(Script& script, std::string_view show_next = {});
+void celebrate(Script& script, eng::OpRef show_next = {});
 
 // Enables the next button and makes it visible.
 void show_next_button(Script& script, std::string_view button = "nextButton");

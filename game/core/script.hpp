@@ -3,7 +3,10 @@
 //
 //   move("title").y(1.43218f).time(1).ease(Easing::OutElastic);
 //   play("titleArrival");
-//   call_after("next", 8);
+//   call_after(&MainMenu::next, 8);
+//
+// Follow-ups written in code name the member (`then(&LiftCar::moveLifter)`), so
+// a misspelt operation cannot build; the name is found in the script's table.
 #pragma once
 
 #include <string>
@@ -70,10 +73,7 @@ public:
         return *this;
     }
     // The operation of the requesting script called when the tween ends.
-    Tween& then(std::string_view operation) {
-        request_.on_complete = std::string(operation);
-        return *this;
-    }
+    Tween& then(eng::OpRef operation);
 
 private:
     Tween& axis(int i, float v) {
@@ -130,18 +130,30 @@ public:
     Effect& add_effect(std::string_view name, Args&&... args) {
         return world().add<Effect>(obj(name), std::forward<Args>(args)...);
     }
-    void call_after(std::string_view operation, double delay) { world().call_after(*this, operation, delay); }
-    void call_every(std::string_view operation, double delay, double repeat) {
-        world().call_after(*this, operation, delay, repeat);
+    void call_after(eng::OpRef operation, double delay) { world().call_after(*this, name_of(operation), delay); }
+    void call_every(eng::OpRef operation, double delay, double repeat) {
+        world().call_after(*this, name_of(operation), delay, repeat);
     }
-    void begin(std::string_view routine) { world().start_routine(*this, routine); }
-    void end_routine(std::string_view routine) { world().stop_routine(*this, routine); }
+    void begin(eng::OpRef routine) { world().start_routine(*this, name_of(routine)); }
+    void end_routine(eng::OpRef routine) { world().stop_routine(*this, name_of(routine)); }
+    // By name, only where the name itself comes from data at run time.
+    void call_after_named(std::string_view operation, double delay) { world().call_after(*this, operation, delay); }
+    void begin_named(std::string_view routine) { world().start_routine(*this, routine); }
+
+    // The table name of one of this script's operations. An operation missing
+    // from the table ends the calling operation with a log line, like a missing object.
+    std::string_view name_of(eng::OpRef operation) const;
     void load(int scene_index) { world().load_scene(scene_index); }
     void open_page(const std::string& url) { world().open_page(url); }
 
 private:
     eng::Button& button(std::string_view name);
 };
+
+inline Tween& Tween::then(eng::OpRef operation) {
+    request_.on_complete = std::string(script_.name_of(operation));
+    return *this;
+}
 
 inline Tween::~Tween() {
     if (request_.axes == 0) return;  // nothing asked

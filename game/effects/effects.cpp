@@ -43,7 +43,7 @@ const eng::OperationTable& BlinkEffect::operations() const {
     return table;
 }
 
-void BlinkEffect::start() { begin("blinkEffect"); }
+void BlinkEffect::start() { begin(&BlinkEffect::blinkEffect); }
 
 Routine BlinkEffect::blinkEffect() {
     if (self().sprite) self().sprite->alpha = 0;
@@ -52,7 +52,7 @@ Routine BlinkEffect::blinkEffect() {
     if (self().sprite) self().sprite->alpha = 1;
     time = world().random().unit();
     co_await wait(time);
-    begin("blinkEffect");
+    begin(&BlinkEffect::blinkEffect);
 }
 
 // --- SlideEffect ---------------------------------------------------------------
@@ -72,7 +72,7 @@ Routine SlideEffect::slideEffect(float angle_, float time_, float speed_, std::s
         if (axis_ == "x") t.x(angle_);
         else if (axis_ == "y") t.y(angle_);
         else t.z(angle_);
-        t.time(time_).then("rotateDone");
+        t.time(time_).then(&SlideEffect::rotateDone);
         if (speed_ > 0) t.speed(speed_);  // a speed of 0 would never arrive
     }
     co_await wait(time_);

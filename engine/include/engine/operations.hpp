@@ -23,6 +23,24 @@ using OperationTable = std::vector<Operation>;
 
 const Operation* find_operation(const OperationTable& table, std::string_view name);
 
+// A reference to an operation written in code: `&LiftCar::moveLifter`. A
+// misspelt member cannot compile; the name is found in the owner's table.
+class OpRef {
+public:
+    OpRef() = default;
+    template <class T>
+    OpRef(void (T::*member)()) : plain_(static_cast<void (Behaviour::*)()>(member)) {}
+    template <class T>
+    OpRef(Routine (T::*member)()) : routine_(static_cast<Routine (Behaviour::*)()>(member)) {}
+    explicit operator bool() const { return plain_ != nullptr || routine_ != nullptr; }
+    // The table entry for this member, or nullptr when the table does not list it.
+    const Operation* find_in(const OperationTable& table) const;
+
+private:
+    void (Behaviour::*plain_)() = nullptr;
+    Routine (Behaviour::*routine_)() = nullptr;
+};
+
 // op("playButton", &MainMenu::playButton): a handler, completion or Timed call.
 // op("liftCar", &LiftCar::liftCar): a step routine, started by name.
 template <class T>

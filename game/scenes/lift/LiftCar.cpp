@@ -7,8 +7,8 @@ namespace game {
 namespace {
 
 const MessageDialogue kDialogue = {
-    .in_y = 1.29f, .in_time = 1.5f, .in_easing = Easing::OutBack, .on_arrival = "playMsgSound",
-    .out_y = 4.39f, .out_time = 1.5f, .out_delay = 7.5f, .out_easing = Easing::InElastic, .on_exit = "showTruck",
+    .in_y = 1.29f, .in_time = 1.5f, .in_easing = Easing::OutBack, .on_arrival = &LiftCar::playMsgSound,
+    .out_y = 4.39f, .out_time = 1.5f, .out_delay = 7.5f, .out_easing = Easing::InElastic, .on_exit = &LiftCar::showTruck,
 };
 
 }  // namespace
@@ -38,7 +38,7 @@ void LiftCar::playMsgSound() { play("msgSound"); }
 
 void LiftCar::showTruck() {
     play("truckSound");
-    move("truck").x(1.548f).time(4).ease(Easing::Linear).then("moveLifter");
+    move("truck").x(1.548f).time(4).ease(Easing::Linear).then(&LiftCar::moveLifter);
     rotate("tyre1").z(1500).time(10).ease(Easing::Linear).loop();
     rotate("tyre2").z(1500).time(10).ease(Easing::Linear).loop();
 }
@@ -52,7 +52,7 @@ void LiftCar::moveLifter() {
 void LiftCar::lifterButton() {
     hide("indication");
     rotate("lifter").z(35).time(2).ease(Easing::Linear);
-    begin("liftCar");
+    begin(&LiftCar::liftCar);
 }
 
 Routine LiftCar::liftCar() {
@@ -74,7 +74,7 @@ Routine LiftCar::liftCar() {
     finalCelebrations();
 }
 
-void LiftCar::finalCelebrations() { celebrate(*this, "shownextButton"); }
+void LiftCar::finalCelebrations() { celebrate(*this, &LiftCar::shownextButton); }
 
 void LiftCar::shownextButton() {
     stop("truckSound");

@@ -28,7 +28,7 @@ void MainMenu::start() {
     disable("rateusButton");
     set_scale("playButton", 0, 0, 0);
     set_scale("rateusButton", 0, 0, 0);
-    begin("mainMenuAction");
+    begin(&MainMenu::mainMenuAction);
 }
 
 Routine MainMenu::mainMenuAction() {
@@ -61,7 +61,7 @@ void MainMenu::playButton() {
     disable("playButton");
     disable("rateusButton");
     animate("loadingAnimation");
-    call_after("next", 8);
+    call_after(&MainMenu::next, 8);
 }
 
 void MainMenu::rateusButton() { open_page(store_page_address()); }
