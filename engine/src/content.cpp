@@ -152,6 +152,21 @@ public:
         return true;
     }
 
+    // Every object a behaviour of the scene says it looks up must be in the scene.
+    bool required_objects(std::vector<ObjectContent>& objects) {
+        std::vector<ObjectContent*> all;
+        collect(objects, all);
+        std::set<std::string_view> names;
+        for (ObjectContent* o : all) names.insert(o->name);
+        for (ObjectContent* o : all)
+            for (auto& b : o->behaviours)
+                for (std::string_view needed : b->required_objects())
+                    if (!names.count(needed))
+                        return fail("", "object \"" + std::string(needed) + "\": the script " +
+                                            std::string(b->type_name()) + " needs it, the scene lacks it");
+        return true;
+    }
+
     const std::string& message() const { return message_; }
     bool error(const std::string& name, const std::string& what) { return error(piece_, name, what); }
     bool error(const std::string& piece, const std::string& name, const std::string& what) {
@@ -493,7 +508,8 @@ bool read_scene_content(const std::string& path, World& world, SceneContent& out
         }
     }
     SceneReader reader(world, file, std::filesystem::path(path).parent_path() / "pieces");
-    if (!reader.object_list(doc["objects"], out.objects) || !reader.bind_buttons(out.objects)) {
+    if (!reader.object_list(doc["objects"], out.objects) || !reader.bind_buttons(out.objects) ||
+        !reader.required_objects(out.objects)) {
         error = reader.message();
         return false;
     }

@@ -41,7 +41,8 @@
 //
 // Everything is checked before anything is built: unknown fields, wrong types,
 // missing images and sounds, unknown behaviours and buttons bound to a handler
-// no behaviour of the scene declares. An error reads
+// no behaviour of the scene declares, and objects a behaviour says it looks up
+// (Behaviour::required_objects) that the scene lacks. An error reads
 //   file: object "name": what is wrong
 // and the scene is refused whole; for an object of a piece it reads
 //   file: piece "board": object "msgText": what is wrong

@@ -12,6 +12,20 @@ namespace game {
 
 const char* store_page_address() { return GARAGE_STORE_URL; }
 
+namespace {
+
+// Every object the operations below look up.
+constexpr std::string_view kObjects[] = {
+    "MainMenu",         "title",   "character",        "playButton", "rateusButton", "titleArrival",
+    "characterArrival", "Loading", "loadingAnimation",
+};
+
+}  // namespace
+
+std::span<const std::string_view> MainMenu::required_objects() const {
+    return kObjects;
+}
+
 const eng::OperationTable& MainMenu::operations() const {
     static const eng::OperationTable table = {
         eng::op("mainMenuAction", &MainMenu::mainMenuAction),
