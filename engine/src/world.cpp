@@ -429,6 +429,7 @@ bool World::load_scene_file(const std::string& path, int index, std::string* err
 
     scene_index_ = index;
     ++scene_loads_;
+    scene_pages_changed_ = true;
     std::copy(content.clear_color, content.clear_color + 3, clear_color_);
     std::vector<Behaviour*> loaded;
     instantiate_scene_content(content, *this, loaded);

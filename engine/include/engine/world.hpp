@@ -176,6 +176,7 @@ private:
     struct RoutineEntry;
     struct TimedCall;
     struct FingerState;
+    struct DrawItem;
     friend class SceneBuilder;
 
     void tween_completed(Behaviour* requester, const std::string& operation) override;
@@ -217,6 +218,9 @@ private:
     std::vector<FingerState> fingers_;
     std::int64_t primary_finger_ = -1;
     bool multi_touch_ = true;
+
+    std::vector<DrawItem> draw_items_;  // render's list, kept between frames
+    bool scene_pages_changed_ = false;  // a scene was loaded since the last render
 
     std::vector<SceneObject*> doomed_;
     std::vector<Behaviour*> removals_;

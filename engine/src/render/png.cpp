@@ -21,24 +21,26 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgba, i
 
 namespace render {
 
-bool load_image_premultiplied(const std::string& path, std::vector<std::uint8_t>& rgba, int& width,
-                              int& height, std::string& error) {
+void FreePixels::operator()(std::uint8_t* pixels) const {
+    stbi_image_free(pixels);
+}
+
+Pixels load_image_premultiplied(const std::string& path, int& width, int& height, std::string& error) {
     int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    Pixels pixels(stbi_load(path.c_str(), &width, &height, &channels, 4));
     if (!pixels) {
         error = "cannot load image " + path + ": " + stbi_failure_reason();
-        return false;
+        return nullptr;
     }
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    rgba.resize(bytes);
+    std::uint8_t* p = pixels.get();
     for (std::size_t i = 0; i < bytes; i += 4) {
-        unsigned a = pixels[i + 3];
+        unsigned a = p[i + 3];
+        if (a == 255) continue;
         // Rounded, so a pixel of alpha 255 keeps its colour exactly.
-        for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
-        rgba[i + 3] = static_cast<std::uint8_t>(a);
+        for (int c = 0; c < 3; ++c) p[i + c] = static_cast<std::uint8_t>((p[i + c] * a + 127) / 255);
     }
-    stbi_image_free(pixels);
-    return true;
+    return pixels;
 }
 
 }  // namespace render

@@ -9,10 +9,16 @@
 
 namespace eng::render {
 
+// Decoded pixels, freed as soon as they are on the GPU.
+struct FreePixels {
+    void operator()(std::uint8_t* pixels) const;
+};
+using Pixels = std::unique_ptr<std::uint8_t, FreePixels>;
+
 // Loads a PNG (or any format stb_image reads) as RGBA with the colour
-// premultiplied by alpha, rows top to bottom.
-bool load_image_premultiplied(const std::string& path, std::vector<std::uint8_t>& rgba, int& width,
-                              int& height, std::string& error);
+// premultiplied by alpha, rows top to bottom. The colour is premultiplied in
+// the decoder's own buffer, so a page costs one copy of its pixels, not two.
+Pixels load_image_premultiplied(const std::string& path, int& width, int& height, std::string& error);
 
 // Lays out and rasterises text as white premultiplied RGBA: one line is
 // kLinePixels high, lines are split at '\n' and aligned -1 left, 0 centre, 1 right.
