@@ -264,6 +264,37 @@ TEST(SoundFile, DecodesOggVorbis) {
     EXPECT_NEAR(seconds, sound.seconds(), 1e-6);
 }
 
+// A long sound streamed piece by piece gives the same samples as decoding it
+// whole, and starts over from its first sample when it loops.
+TEST(SoundFile, AStreamReadsTheSameSamplesAsTheWholeDecode) {
+    TempDir dir;
+    std::string path = dir.file("long.ogg");
+    std::string command = "sox -n -r 22050 -c 2 '" + path + "' synth 1.3 sine 300-900 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    DecodedSound whole;
+    std::string error;
+    ASSERT_TRUE(decode_sound_file(path, whole, error)) << error;
+    auto stream = SoundStream::open(path, error);
+    ASSERT_NE(stream, nullptr) << error;
+    EXPECT_EQ(stream->channels(), 2);
+    EXPECT_EQ(stream->sample_rate(), 22050);
+    auto read_all = [&] {
+        std::vector<std::int16_t> all, piece(1000 * 2);
+        for (int n; (n = stream->read(piece.data(), 1000)) > 0;)
+            all.insert(all.end(), piece.begin(), piece.begin() + n * 2);
+        return all;
+    };
+    std::vector<std::int16_t> first = read_all();
+    EXPECT_EQ(first, whole.samples);
+    stream->rewind();
+    EXPECT_EQ(read_all(), whole.samples);
+
+    std::string wav = dir.file("short.wav");
+    write_file(wav, tone_wav(0.1));
+    EXPECT_EQ(SoundStream::open(wav, error), nullptr);
+    EXPECT_NE(error.find("short.wav"), std::string::npos) << error;
+}
+
 // --- headless ----------------------------------------------------------------
 
 struct HeadlessTest : ::testing::Test {
