@@ -7,8 +7,8 @@
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
-#include "game/scenes/lift/LiftCar.hpp"
-#include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/lift/lift_car.hpp"
+#include "game/scenes/main_menu/main_menu.hpp"
 
 namespace game {
 namespace {

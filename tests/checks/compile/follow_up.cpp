@@ -1,6 +1,6 @@
 // Built by the compile checks with FOLLOW_UP set to an operation's member name:
 // a misspelt one must not build, the real one must.
-#include "game/scenes/lift/LiftCar.hpp"
+#include "game/scenes/lift/lift_car.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scenes/lift/LiftCar.hpp"
+#include "game/scenes/lift/lift_car.hpp"
 
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"

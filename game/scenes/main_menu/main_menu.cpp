@@ -1,6 +1,6 @@
-#include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/main_menu/main_menu.hpp"
 
-#include "game/ads/AdController.hpp"
+#include "game/ads/ad_controller.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 
