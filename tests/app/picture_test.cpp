@@ -43,7 +43,7 @@ TEST(Picture, TheTestSceneDrawsOffscreen) {
     options.width = 960;
     options.height = 540;
     options.screenshot_dir = dir.string();
-    options.asset_root = GARAGE_ASSET_DIR;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
@@ -74,7 +74,7 @@ TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
     Options options;
     options.headless = true;
     options.test_scene = true;
-    options.asset_root = GARAGE_ASSET_DIR;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;

@@ -22,6 +22,20 @@ TEST(SceneFiles, EverySceneLoads) {
     }
 }
 
+// The game's asset folder holds the game only: every scene file in it is a
+// scene of the table, and the engine's test scene (its own folder) is not there.
+TEST(SceneFiles, TheShippedAssetsHoldOnlyTheGame) {
+    fs::path assets(GARAGE_ASSET_DIR);
+    for (const auto& entry : fs::directory_iterator(assets / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        bool in_table = false;
+        for (const SceneEntry& s : kScenes) in_table = in_table || entry.path().filename() == s.content;
+        EXPECT_TRUE(in_table) << entry.path() << " is no scene of the game";
+    }
+    EXPECT_FALSE(fs::exists(assets / "atlas" / "test.json"));
+    EXPECT_TRUE(fs::exists(assets / "atlas" / "menu.json"));
+}
+
 // A scene file without an object its script looks up is refused at load,
 // naming the object and the script; the scene that was playing stays.
 TEST(SceneFiles, ASceneWithoutAnObjectItsScriptNeedsIsRefused) {
