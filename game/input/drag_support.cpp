@@ -14,7 +14,8 @@ Notification::Token Notification::subscribe(Callback callback) {
 }
 
 void Notification::unsubscribe(Token token) {
-    auto it = std::find_if(subscribers_.begin(), subscribers_.end(), [token](auto& s) { return s.first == token; });
+    auto it =
+        std::find_if(subscribers_.begin(), subscribers_.end(), [token](auto& s) { return s.first == token; });
     if (it != subscribers_.end()) subscribers_.erase(it);
 }
 

@@ -37,8 +37,10 @@ void Drag1::touch_down(const eng::Touch& touch) {
     setPosOnUP = {p.x, p.y};
     for (const PipeRow& row : kPipes) {
         if (world().scene_index() != row.scene || self().name != row.pipe) continue;
-        if (row.tweens == PipeTweens::Pause) pause_tweens(row.pipe);
-        else stop_tweens(row.pipe);
+        if (row.tweens == PipeTweens::Pause)
+            pause_tweens(row.pipe);
+        else
+            stop_tweens(row.pipe);
         set_scale(row.pipe, 1, 1, 0);
         GameManager& state = *GameManager::Instance();
         if (state.*row.armed) {

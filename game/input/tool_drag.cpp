@@ -13,7 +13,9 @@ namespace {
 using Latch = bool GameManager::*;
 using Counter = std::int32_t GameManager::*;
 
-GameManager& state() { return *GameManager::Instance(); }
+GameManager& state() {
+    return *GameManager::Instance();
+}
 
 // When a hint indicator is shown at a press (or hidden at a release).
 struct When {
@@ -27,9 +29,15 @@ struct When {
         return kind == NoneSet;
     }
 };
-When always() { return {}; }
-When if_set(Latch l) { return {When::IfSet, {l}}; }
-When none_set(std::array<Latch, 5> ls) { return {When::NoneSet, ls}; }
+When always() {
+    return {};
+}
+When if_set(Latch l) {
+    return {When::IfSet, {l}};
+}
+When none_set(std::array<Latch, 5> ls) {
+    return {When::NoneSet, ls};
+}
 
 struct Hint {
     std::string_view indicator;
@@ -60,6 +68,7 @@ using S = ToolStep;
 
 // Picking a tool up: it stops its idle motion, comes on top, and the hints of
 // the areas it may work on now appear.
+// clang-format off
 const std::vector<ToolRow> kPressRows = {
     {kRepairCar, "sponch", false, {{S::PauseTweens}, {S::SortingOrder, {}, 10}},
      {{"indication1", if_set(&GM::mud1)}, {"indication2", if_set(&GM::mud2)},
@@ -71,7 +80,8 @@ const std::vector<ToolRow> kPressRows = {
     {kRepairCar, "sizor", false, {{S::PauseTweens}, {S::ResetScale}},
      {{"ind_sizor", none_set({&GM::nail1, &GM::nail2, &GM::nail3, &GM::nail4, &GM::nails2})},
       {"indication10", if_set(&GM::nail1)}, {"ind_sizor2", if_set(&GM::nails2)}}},
-    {kDiagnosticTest, "tyre", true, {{S::PauseTweens}, {S::SortingOrder, {}, 10}}, {{"indication4", always()}}},
+    {kDiagnosticTest, "tyre", true, {{S::PauseTweens}, {S::SortingOrder, {}, 10}},
+     {{"indication4", always()}}},
 };
 
 // Putting it down. The sponge keeps its scrub sound and, like the brush, its
@@ -85,17 +95,18 @@ const std::vector<ToolRow> kReleaseRows = {
     {kRepairCar, "sizor", false, {{S::ResumeTweens}},
      {{"ind_sizor", none_set({&GM::nail1, &GM::nail2, &GM::nail3, &GM::nail4})},
       {"indication10", if_set(&GM::nail1)}}},
-    {kRepairCar, "sprayBottle", false,
-     {{S::ResumeTweens}, {S::StopEmitter, "SprayCore1"}, {S::StopSound, "spraySound"}},
+    {kRepairCar, "sprayBottle", false, {{S::ResumeTweens}, {S::StopEmitter, "SprayCore1"}, {S::StopSound, "spraySound"}},
      {{"indication8", if_set(&GM::stain1)}, {"indication9", if_set(&GM::stain2)}}},
-    {kDiagnosticTest, "tyre", true, {{S::ResumeTweens}, {S::SortingOrder, {}, 2}}, {{"indication4", always()}}},
+    {kDiagnosticTest, "tyre", true, {{S::ResumeTweens}, {S::SortingOrder, {}, 2}},
+     {{"indication4", always()}}},
 };
+// clang-format on
 
 // An area of the repair scene cleaned by rubbing a tool over it.
 struct ScrubArea {
     std::string_view tool, area;
-    Latch armed;   // none: the area can be rubbed whenever the tool is held
-    Latch clears;  // set false when the area is finished
+    Latch armed;               // none: the area can be rubbed whenever the tool is held
+    Latch clears;              // set false when the area is finished
     std::string_view watched;  // the area is finished once this sprite's alpha is 0.1 or less
     std::vector<std::string_view> dirt;
     std::string_view sound;
@@ -105,21 +116,19 @@ struct ScrubArea {
 };
 
 // Each tool's areas in the order they are worked within one frame.
+// clang-format off
 const std::vector<ScrubArea> kScrubAreas = {
-    {"sponch", "rectMud1", &GM::mud1, &GM::mud1, "mudCar1", {"mudCar1"}, "sponchSound", {}, "indication1", "mud1"},
-    {"sponch", "rectMud2", &GM::mud2, &GM::mud2, "mud3", {"mud3", "mud4", "mud5"}, "sponchSound", {}, "indication2",
-     "mud2"},
-    {"sponch", "rectMud3", &GM::mud3, &GM::mud3, "mud1", {"mud1", "mud2"}, "sponchSound", {}, "indication3", "mud3"},
-    {"sponch", "rectMud4", &GM::mud4, &GM::mud4, "mudCar2", {"mudCar2"}, "sponchSound", {}, "indication4", "mud4"},
-    {"brush", "rectWhitener1", nullptr, &GM::whitener1, "whitener1", {"whitener1"}, "brushSound", {}, "indication5",
-     "whitener1"},
-    {"brush", "rectWhitener2", &GM::whitener2, &GM::whitener2, "whitener2", {"whitener2"}, "brushSound", {},
-     "indication6", "whitener2"},
-    {"sprayBottle", "rectStain1", &GM::stain1, &GM::stain1, "stain1", {"stain1"}, "spraySound", "SprayCore1",
-     "indication8", "stain1"},
-    {"sprayBottle", "rectStain2", &GM::stain2, &GM::stain2, "stain2", {"stain2"}, "spraySound", "SprayCore1",
-     "indication9", "stain2"},
+    // tool         area             latch           clears          watched      dirt                      sound          emitter       hint           task
+    {"sponch",      "rectMud1",      &GM::mud1,      &GM::mud1,      "mudCar1",   {"mudCar1"},              "sponchSound", {},           "indication1", "mud1"},
+    {"sponch",      "rectMud2",      &GM::mud2,      &GM::mud2,      "mud3",      {"mud3", "mud4", "mud5"}, "sponchSound", {},           "indication2", "mud2"},
+    {"sponch",      "rectMud3",      &GM::mud3,      &GM::mud3,      "mud1",      {"mud1", "mud2"},         "sponchSound", {},           "indication3", "mud3"},
+    {"sponch",      "rectMud4",      &GM::mud4,      &GM::mud4,      "mudCar2",   {"mudCar2"},              "sponchSound", {},           "indication4", "mud4"},
+    {"brush",       "rectWhitener1", nullptr,        &GM::whitener1, "whitener1", {"whitener1"},            "brushSound",  {},           "indication5", "whitener1"},
+    {"brush",       "rectWhitener2", &GM::whitener2, &GM::whitener2, "whitener2", {"whitener2"},            "brushSound",  {},           "indication6", "whitener2"},
+    {"sprayBottle", "rectStain1",    &GM::stain1,    &GM::stain1,    "stain1",    {"stain1"},               "spraySound",  "SprayCore1", "indication8", "stain1"},
+    {"sprayBottle", "rectStain2",    &GM::stain2,    &GM::stain2,    "stain2",    {"stain2"},               "spraySound",  "SprayCore1", "indication9", "stain2"},
 };
+// clang-format on
 
 constexpr int kAny = -1;
 
@@ -137,7 +146,7 @@ struct HitArea {
     enum Step { StopTweens, RemoveDrag, HideIndicator, CountTake, CallTask };
     int scene;
     std::string_view tool, area;
-    Latch armed;  // none: always armed
+    Latch armed;              // none: always armed
     std::vector<Step> steps;  // in order
     std::string_view indicator;
     Counter taken;  // counted by CountTake
@@ -148,54 +157,65 @@ using H = HitArea;
 
 // The scissors take a nail at either nail area and put it on the plate; a
 // large tyre lands on the balancing machine. Each loses its drag at the hit.
+// clang-format off
 const std::vector<HitArea> kHitAreas = {
     {kRepairCar, "sizor", "rect_sizor", &GM::nails, {H::RemoveDrag, H::HideIndicator, H::CountTake, H::CallTask},
      "ind_sizor", &GM::nail_1, {{1, kAny, "sizor1"}, {2, kAny, "sizor2"}}},
     {kRepairCar, "sizor", "rect_sizor2", &GM::nails2, {H::RemoveDrag, H::HideIndicator, H::CountTake, H::CallTask},
      "ind_sizor2", &GM::nail_2, {{kAny, 1, "sizor3"}, {kAny, 2, "sizor4"}}},
-    {kRepairCar, "sizor", "rect_plate", &GM::nail1, {H::RemoveDrag, H::HideIndicator, H::CallTask}, "indication10",
-     nullptr, {{1, 0, "nail1"}, {2, 0, "nail2"}, {kAny, 1, "nail3"}, {kAny, 2, "nail4"}}},
+    {kRepairCar, "sizor", "rect_plate", &GM::nail1, {H::RemoveDrag, H::HideIndicator, H::CallTask},
+     "indication10", nullptr, {{1, 0, "nail1"}, {2, 0, "nail2"}, {kAny, 1, "nail3"}, {kAny, 2, "nail4"}}},
     {kDiagnosticTest, "tyreLarge1", "rect1", nullptr, {H::StopTweens, H::RemoveDrag, H::CallTask, H::HideIndicator},
      "indication4", nullptr, {{kAny, kAny, "tyreLarge1"}}},
     {kDiagnosticTest, "tyreLarge2", "rect1", nullptr, {H::StopTweens, H::RemoveDrag, H::CallTask, H::HideIndicator},
      "indication4", nullptr, {{kAny, kAny, "tyreLarge2"}}},
 };
+// clang-format on
 
-std::string_view script_of(int scene) { return kScenes[scene].script; }
-
+std::string_view script_of(int scene) {
+    return kScenes[scene].script;
+}
 
 void apply(Script& drag, const ToolRow& row, bool show_hints) {
     eng::World& w = drag.world();
     eng::SceneObject& tool = drag.self();
     for (const ToolStep& s : row.steps) {
         switch (s.kind) {
-            case ToolStep::PauseTweens: w.tweens().pause(tool, w.now()); break;
-            case ToolStep::ResumeTweens: w.tweens().resume(tool, w.now()); break;
-            case ToolStep::SortingOrder:
-                if (tool.sprite) tool.sprite->order = s.order;
+            case ToolStep::PauseTweens:
+                w.tweens().pause(tool, w.now());
                 break;
-            case ToolStep::ResetScale: tool.scale = {1, 1, 0}; break;
-            case ToolStep::StopSound: drag.stop(s.name); break;
-            case ToolStep::StopEmitter: w.stop_particles(drag.obj(s.name)); break;
+            case ToolStep::ResumeTweens:
+                w.tweens().resume(tool, w.now());
+                break;
+            case ToolStep::SortingOrder:
+                drag.order(tool.name, s.order);
+                break;
+            case ToolStep::ResetScale:
+                tool.scale = {1, 1, 0};
+                break;
+            case ToolStep::StopSound:
+                drag.stop(s.name);
+                break;
+            case ToolStep::StopEmitter:
+                drag.stop_emit(s.name);
+                break;
         }
     }
     for (const Hint& h : row.hints)
         if (h.when.holds()) drag.alpha(h.indicator, show_hints ? 1.0f : 0.0f);
 }
 
-bool emitting(const eng::SceneObject& o) { return o.particles && o.particles->playing(); }
-
 void scrub(Drag& drag, const ScrubArea& a, eng::Vec3 p) {
     if (!strictly_inside(drag.obj(a.area), p) || (a.armed && !(state().*a.armed))) return;
     if (alpha_of(drag.obj(a.watched)) > 0.1f) {
         if (!drag.playing(a.sound)) drag.play(a.sound);
-        if (!a.emitter.empty() && !emitting(drag.obj(a.emitter))) drag.emit(a.emitter);
+        if (!a.emitter.empty() && !drag.emitting(a.emitter)) drag.emit(a.emitter);
         // Counted in frames, not seconds: a fully opaque sprite takes 113 frames.
         for (std::string_view d : a.dirt) drag.alpha(d, alpha_of(drag.obj(d)) - 0.008f);
         return;
     }
     if (drag.playing(a.sound)) drag.stop(a.sound);
-    if (!a.emitter.empty() && emitting(drag.obj(a.emitter))) drag.world().stop_particles(drag.obj(a.emitter));
+    if (!a.emitter.empty() && drag.emitting(a.emitter)) drag.stop_emit(a.emitter);
     state().*a.clears = false;
     drag.hide(a.indicator);
     for (std::string_view d : a.dirt) drag.hide(d);
@@ -206,9 +226,15 @@ void hit(Drag& drag, const HitArea& a, eng::Vec3 p) {
     if (!strictly_inside(drag.obj(a.area), p) || (a.armed && !(state().*a.armed))) return;
     for (HitArea::Step step : a.steps) {
         switch (step) {
-            case HitArea::StopTweens: drag.world().tweens().stop(drag.self()); break;
-            case HitArea::RemoveDrag: drag.world().remove_behaviour(drag); break;
-            case HitArea::HideIndicator: drag.hide(a.indicator); break;
+            case HitArea::StopTweens:
+                drag.world().tweens().stop(drag.self());
+                break;
+            case HitArea::RemoveDrag:
+                drag.world().remove_behaviour(drag);
+                break;
+            case HitArea::HideIndicator:
+                drag.hide(a.indicator);
+                break;
             case HitArea::CountTake:
                 drag.world().log().write(std::to_string(state().*a.taken));
                 state().*a.taken += 1;
