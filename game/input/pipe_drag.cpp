@@ -32,9 +32,7 @@ eng::Vec3 Drag1::finger_world(const eng::Touch& touch) const {
 }
 
 void Drag1::touch_down(const eng::Touch& touch) {
-    eng::Vec3 p = self().world_position();
-    offset = p - finger_world(touch);
-    setPosOnUP = {p.x, p.y};
+    pick_up(finger_world(touch));
     for (const PipeRow& row : kPipes) {
         if (world().scene_index() != row.scene || self().name != row.pipe) continue;
         if (row.tweens == PipeTweens::Pause)
@@ -52,13 +50,12 @@ void Drag1::touch_down(const eng::Touch& touch) {
 }
 
 void Drag1::touch_held(const eng::Touch& touch) {
-    self().set_world_position(finger_world(touch) + offset);
+    follow(finger_world(touch));
     ActionMoveEvent.fire();
 }
 
 void Drag1::touch_up(const eng::Touch&) {
-    world().set_pointer_visible(true);
-    self().set_world_position({setPosOnUP.x, setPosOnUP.y, 0});
+    put_back();
     ActionUpEvent.fire();
 }
 

@@ -258,9 +258,7 @@ eng::Vec3 Drag::finger_world(const eng::Touch& touch) const {
 }
 
 void Drag::touch_down(const eng::Touch& touch) {
-    eng::Vec3 p = self().world_position();
-    offset = p - finger_world(touch);
-    setPosOnUP = {p.x, p.y};
+    pick_up(finger_world(touch));
     play("pick");
     for (const ToolRow& row : kPressRows)
         if (row.matches(world().scene_index(), self())) apply(*this, row, true);
@@ -268,8 +266,7 @@ void Drag::touch_down(const eng::Touch& touch) {
 }
 
 void Drag::touch_held(const eng::Touch& touch) {
-    eng::Vec3 p = finger_world(touch) + offset;
-    self().set_world_position(p);
+    eng::Vec3 p = follow(finger_world(touch));
     // Every rule of the tool runs each frame, in table order, even after one
     // has acted: finishing one mud area arms the next, which may fade at once.
     if (world().scene_index() == kRepairCar)
@@ -281,8 +278,7 @@ void Drag::touch_held(const eng::Touch& touch) {
 }
 
 void Drag::touch_up(const eng::Touch&) {
-    world().set_pointer_visible(true);
-    self().set_world_position({setPosOnUP.x, setPosOnUP.y, 0});
+    put_back();
     play("drop");
     for (const ToolRow& row : kReleaseRows)
         if (row.matches(world().scene_index(), self())) apply(*this, row, false);

@@ -72,6 +72,13 @@ struct Play {
         eng::Vec3 p = h.obj(name).world_position();
         return {p.x, p.y};
     }
+    // Gives the object a fresh drag of that kind and presses it.
+    template <class D = Drag>
+    D& grab(const std::string& name) {
+        D& d = h.world->add<D>(h.obj(name));
+        press(name);
+        return d;
+    }
     // Finger down on the object: one frame.
     void press(const std::string& name, std::int64_t finger = 0) { press_at(place(name), finger); }
     void press_at(eng::Vec2 world, std::int64_t finger = 0) {
@@ -193,8 +200,7 @@ TEST(ToolDrag, AnOpaqueMudSpriteFades113FramesAndIsFinishedOnThe114th) {
     Play p("drag_repair.json", kRepairCar, "RepairCar");
     state().mud1 = true;
     p.h.obj("indication1").sprite->alpha = 1;
-    p.h.world->add<Drag>(p.h.obj("sponch"));
-    p.press("sponch");
+    p.grab("sponch");
     p.move_to_object("rectMud1");  // frame 1 inside
     EXPECT_TRUE(p.h.playing("sponchSound"));
     p.hold(111);  // frames 2 to 112
@@ -218,8 +224,7 @@ TEST(ToolDrag, AnOpaqueMudSpriteFades113FramesAndIsFinishedOnThe114th) {
 TEST(ToolDrag, LeavingAnAreaKeepsTheAlphaReachedAndComingBackGoesOnFromThere) {
     Play p("drag_repair.json", kRepairCar, "RepairCar");
     state().mud3 = true;
-    p.h.world->add<Drag>(p.h.obj("sponch"));
-    p.press("sponch");
+    p.grab("sponch");
     p.move_to_object("rectMud3");
     p.hold(49);  // 50 frames inside
     float reached = p.alpha("mud1");
@@ -242,8 +247,7 @@ TEST(ToolDrag, LeavingAnAreaKeepsTheAlphaReachedAndComingBackGoesOnFromThere) {
 
 TEST(ToolDrag, AnAreaWhoseLatchIsFalseIsLeftAlone) {
     Play p("drag_repair.json", kRepairCar, "RepairCar");
-    p.h.world->add<Drag>(p.h.obj("sponch"));
-    p.press("sponch");
+    p.grab("sponch");
     p.move_to_object("rectMud2");
     p.hold(200);
     EXPECT_EQ(p.alpha("mud3"), 1.0f);
@@ -260,8 +264,7 @@ TEST(ToolDrag, BothAreasUnderTheToolAreWorkedInTableOrderInOneFrame) {
     };
     state().mud1 = true;
     p.h.obj("mudCar1").sprite->alpha = 0.1f;  // finished at the first frame inside
-    p.h.world->add<Drag>(p.h.obj("sponch"));
-    p.press("sponch");
+    p.grab("sponch");
     p.move_to({0.3f, 0.0f});
     EXPECT_EQ(p.script().calls, std::vector<std::string>{"mud1"});
     for (const char* dirt : {"mud3", "mud4", "mud5"}) EXPECT_FLOAT_EQ(p.alpha(dirt), 1 - 0.008f) << dirt;
@@ -271,8 +274,7 @@ TEST(ToolDrag, BothAreasUnderTheToolAreWorkedInTableOrderInOneFrame) {
 TEST(ToolDrag, AToolExactlyOnAnAreasEdgeIsOutside) {
     Play p("drag_repair.json", kRepairCar, "RepairCar");
     state().mud1 = true;
-    p.h.world->add<Drag>(p.h.obj("sponch"));
-    p.press("sponch");
+    p.grab("sponch");
     p.move_to({-1.5f, 1.5f});
     eng::Vec3 at = p.h.obj("sponch").world_position();
     eng::SceneObject& area = p.h.obj("rectMud1");
@@ -315,8 +317,7 @@ TEST(ToolDrag, ScrubSoundsStartWithRubbingAndStopAtTheFinishOrTheReleaseAsEachTo
         SCOPED_TRACE(c.tool);
         Play p("drag_repair.json", kRepairCar, "RepairCar");
         state().*c.latch = true;
-        p.h.world->add<Drag>(p.h.obj(c.tool));
-        p.press(c.tool);
+        p.grab(c.tool);
         EXPECT_FALSE(p.h.playing(c.sound));
         p.move_to_object(c.area);
         EXPECT_TRUE(p.h.playing(c.sound));
@@ -338,8 +339,7 @@ TEST(ToolDrag, TheSprayStopsItsSoundAndEmitterAtTheFinish) {
     Play p("drag_repair.json", kRepairCar, "RepairCar");
     state().stain2 = true;
     p.h.obj("stain2").sprite->alpha = 0.12f;  // three frames of spray
-    p.h.world->add<Drag>(p.h.obj("sprayBottle"));
-    p.press("sprayBottle");
+    p.grab("sprayBottle");
     p.move_to_object("rectStain2");
     p.hold(2);
     EXPECT_TRUE(p.h.world->particles_playing(p.h.obj("SprayCore1")));
@@ -355,8 +355,7 @@ TEST(ToolDrag, TheFirstWhitenerAreaHasNoLatchAndFinishesAgainEveryFrameOnceClean
     Play p("drag_repair.json", kRepairCar, "RepairCar");
     state().whitener1 = true;
     p.h.obj("whitener1").sprite->alpha = 0.108f;  // two frames of brushing
-    p.h.world->add<Drag>(p.h.obj("brush"));
-    p.press("brush");
+    p.grab("brush");
     p.move_to_object("rectWhitener1");
     EXPECT_EQ(p.script().count("whitener1"), 0);
     p.hold(1);
@@ -475,8 +474,7 @@ TEST(ToolDrag, EachNailAreaHidesItsOwnHint) {
         SCOPED_TRACE(c.area);
         Play p("drag_repair.json", kRepairCar, "RepairCar");
         state().*c.latch = true;
-        p.h.world->add<Drag>(p.h.obj("sizor"));
-        p.press("sizor");
+        p.grab("sizor");
         p.h.obj(c.hint).sprite->alpha = 1;
         p.move_to_object(c.area);
         EXPECT_EQ(p.alpha(c.hint), 0.0f);
@@ -550,8 +548,7 @@ TEST(ToolDrag, AMissingSceneScriptIsACallThatDoesNothing) {
     Play p("drag_repair.json", kRepairCar);  // "RepairCar" carries no script
     state().mud1 = true;
     p.h.obj("mudCar1").sprite->alpha = 0.1f;
-    p.h.world->add<Drag>(p.h.obj("sponch"));
-    p.press("sponch");
+    p.grab("sponch");
     p.move_to_object("rectMud1");
     EXPECT_EQ(p.alpha("mudCar1"), 0.0f);
     EXPECT_FALSE(state().mud1);
