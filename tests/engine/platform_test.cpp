@@ -244,12 +244,17 @@ TEST(SoundFile, RefusesBrokenFilesNamingThem) {
     EXPECT_NE(error.find("missing.ogg: no such file"), std::string::npos) << error;
 }
 
+// A stereo 22.05 kHz Ogg Vorbis file of a sox synth: sox is how the game's own
+// sounds are made, and it writes the tests' Ogg files too. False when sox cannot.
+bool make_ogg(const std::string& path, const std::string& synth) {
+    std::string command = "sox -n -r 22050 -c 2 '" + path + "' synth " + synth + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 TEST(SoundFile, DecodesOggVorbis) {
     TempDir dir;
     std::string path = dir.file("beep.ogg");
-    // sox is how the game's own sounds are made; it writes the test's Ogg file too.
-    std::string command = "sox -n -r 22050 -c 2 '" + path + "' synth 0.5 sine 440 2>/dev/null";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    if (!make_ogg(path, "0.5 sine 440")) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
     DecodedSound sound;
     std::string error;
     ASSERT_TRUE(decode_sound_file(path, sound, error)) << error;
@@ -269,8 +274,7 @@ TEST(SoundFile, DecodesOggVorbis) {
 TEST(SoundFile, AStreamReadsTheSameSamplesAsTheWholeDecode) {
     TempDir dir;
     std::string path = dir.file("long.ogg");
-    std::string command = "sox -n -r 22050 -c 2 '" + path + "' synth 1.3 sine 300-900 2>/dev/null";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    if (!make_ogg(path, "1.3 sine 300-900")) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
     DecodedSound whole;
     std::string error;
     ASSERT_TRUE(decode_sound_file(path, whole, error)) << error;
