@@ -281,19 +281,30 @@ bool Renderer::load_page(ImageCollection& collection, int page, std::string& err
     collection.page_textures.resize(collection.page_files.size(), 0);
     if (collection.page_textures[page]) return true;
     const std::string& file = collection.page_files[page];
-    int w = 0, h = 0;
+    GLuint texture = 0;
+    int width = 0;
     std::string why;
-    render::Pixels pixels = render::load_image_premultiplied(file, w, h, why);
-    if (pixels && (w > m.max_texture_size || h > m.max_texture_size)) {
-        why = "image " + file + " is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
-              std::to_string(m.max_texture_size) + " pixels a side";
-        pixels.reset();
-    }
-    if (!pixels) {
+    auto begin = [&](int w, int h, std::string& problem) {
+        if (w > m.max_texture_size || h > m.max_texture_size) {
+            problem = "image " + file + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                      ", larger than " + std::to_string(m.max_texture_size) + " pixels a side";
+            return false;
+        }
+        width = w;
+        texture = make_texture(nullptr, w, h);
+        return true;
+    };
+    // The rows go to the GPU as they are read; no whole copy of the page stays behind.
+    auto band = [&](const std::uint8_t* rgba, int first_row, int rows) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    };
+    if (!render::read_image_premultiplied(file, begin, band, why)) {
+        if (texture) glDeleteTextures(1, &texture);
         error = "collection \"" + collection.name + "\": " + why;
         return false;
     }
-    GLuint texture = make_texture(pixels.get(), w, h);
     m.page_textures.push_back(texture);
     collection.page_textures[page] = texture;
     return true;
