@@ -466,6 +466,36 @@ TEST_F(OpenAlTest, ManyVoicesReuseThePoolAndKeepTheLoop) {
     EXPECT_TRUE(audio->playing(voices.back()));
 }
 
+// A long sound (the music) is streamed: it loads without being decoded (its
+// length comes from the file), plays through frames that refill it, stops, and
+// its source serves short sounds afterwards.
+TEST_F(OpenAlTest, ALongSoundStreamsLoopsAndStops) {
+    std::string path = dir.file("music.ogg");
+    if (!make_ogg(path, std::to_string(kStreamedSeconds + 1) + " sine 300-600")) GTEST_SKIP() << "no sox";
+    SoundId music = audio->load(path);
+    ASSERT_NE(music, kNoSound);
+    EXPECT_NEAR(audio->length_seconds(music), kStreamedSeconds + 1, 0.05);
+    VoiceId voice = audio->play(music, true, 0.5f);
+    ASSERT_NE(voice, kNoVoice);
+    // Longer than the queued buffers hold, so the refills run.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+        audio->advance(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    EXPECT_TRUE(audio->playing(voice));
+    audio->stop(voice);
+    EXPECT_FALSE(audio->playing(voice));
+    EXPECT_EQ(log.count("music.ogg"), 0);
+
+    std::string short_path = dir.file("short.wav");
+    write_file(short_path, tone_wav(0.1));
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(audio->play(audio->load(short_path), false, 1.0f));
+    EXPECT_TRUE(audio->playing(voices.back()));
+    EXPECT_TRUE(within(2.0, [&] { return !audio->playing(voices.back()); })) << "a 0.1 s sound never ended";
+}
+
 TEST_F(OpenAlTest, MissingSoundGivesNoSoundAndOneLogLine) {
     std::string path = dir.file("gone.wav");
     EXPECT_EQ(audio->load(path), kNoSound);
