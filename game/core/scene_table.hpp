@@ -17,7 +17,7 @@ inline constexpr SceneEntry kScenes[] = {
     {1, "LiftCar", "lift.json"},
     {2, "RepairCar", ""},
     {3, "DiagnosticTest", ""},
-    {4, "ChooseTyre", ""},
+    {4, "ChooseTyre", "tyre_choice.json"},
     {5, "PaintCar", ""},
     {6, "End", ""},
 };
