@@ -98,7 +98,7 @@ void ChooseTyre::showTyres1() { setPage(kPage1, tyres1, true); }
 void ChooseTyre::showTyres2() { setPage(kPage2, tyres2, true); }
 
 void ChooseTyre::setPage(std::string_view tag, std::vector<eng::SceneObject*>& page, bool shown) {
-    page = world().find_by_tag(tag);
+    page = find_tag(tag);
     for (eng::SceneObject* tyre : page) {
         if (tyre->sprite) tyre->sprite->alpha = shown ? 1.0f : 0.0f;
         if (tyre->button) tyre->button->enabled = shown;
