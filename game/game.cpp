@@ -9,6 +9,7 @@
 #include "game/effects/persistence.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
 #include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/paint/PaintCar.hpp"
 #include "game/scenes/tyre_choice/ChooseTyre.hpp"
 
 namespace game {
@@ -25,6 +26,7 @@ void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
     r.add<ChooseTyre>("ChooseTyre");
+    r.add<PaintCar>("PaintCar");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {

@@ -18,7 +18,7 @@ inline constexpr SceneEntry kScenes[] = {
     {2, "RepairCar", ""},
     {3, "DiagnosticTest", ""},
     {4, "ChooseTyre", "tyre_choice.json"},
-    {5, "PaintCar", ""},
+    {5, "PaintCar", "paint.json"},
     {6, "End", ""},
 };
 
