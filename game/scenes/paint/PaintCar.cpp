@@ -51,6 +51,10 @@ constexpr std::array<TimeRow, PaintCar::kTimeCount> kTimes = {{
 
 constexpr std::string_view kCells[] = {"cell1", "cell2", "cell3", "cell4", "cell5"};
 
+// Hidden until their moment comes: the hints and the battery with its cells.
+constexpr std::string_view kHiddenAtStart[] = {"indication", "indication2", "indication3", "battery", "cell1",
+                                               "cell2",      "cell3",       "cell4",       "cell5"};
+
 const MessageDialogue kPaintDialogue = {
     .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &PaintCar::playMsgSound1,
     .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
@@ -106,13 +110,13 @@ const eng::OperationTable& PaintCar::operations() const {
 }
 
 void PaintCar::start() {
-    hide_next_button(*this);
+    disable("nextButton");
     disable("machineButton");
+    hide("nextButton");
     // the charging half waits, out of sight
     hide_next_button(*this, "nextButton2");
     setTimeButtons(false);
-    hide_hints(*this, {"indication", "indication2", "indication3", "battery"});
-    for (std::string_view cell : kCells) hide(cell);
+    for (std::string_view name : kHiddenAtStart) hide(name);
     set_scale("chargingMachine", 0, 0, 0);
 
     GameManager* state = GameManager::Instance();
