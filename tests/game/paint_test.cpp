@@ -40,14 +40,9 @@ std::string image_of(Harness& h, const std::string& name) { return h.obj(name).s
 
 eng::Behaviour& script(Harness& h) { return *h.obj("PaintCar").behaviours()[0]; }
 
-// What the pipe drag does on a press of the pipe: the latch lets one paint start.
-void press_pipe(Harness& h) {
-    GameManager* state = GameManager::Instance();
-    if (state->pipeCheck) {
-        state->pipeCheck = false;
-        h.world->invoke(script(h), "pipeAction");
-    }
-}
+// A finger down on the paint gun and up again in the next frame: the paint
+// starts in the first of the two.
+void press_pipe(Harness& h) { h.tap("paintPipe"); }
 
 // Until the colour buttons are enabled: the opening is over at 5 s.
 void open_shop(Harness& h) { h.wait(5); }
@@ -100,12 +95,12 @@ TEST(PaintCar, EveryColourSetsItsFlagSpraysItsPaintAndLeavesItsPicture) {
         for (const Colour& other : kColours) EXPECT_FALSE(h.obj(other.button).button->enabled);
         EXPECT_EQ(h.obj("indication").sprite->alpha, 0);
         EXPECT_TRUE(h.obj("paintPipe").behaviour_named("ScaleBtnEffect") != nullptr) << "the pipe pulses";
-        press_pipe(h);  // the paint starts: T
+        press_pipe(h);  // the paint started at T, a frame ago
         EXPECT_FALSE(GameManager::Instance()->pipeCheck);
         for (const Colour& other : kColours)
             EXPECT_EQ(h.obj(other.emitter).particles->playing(), &other == &c) << other.emitter;
         EXPECT_TRUE(h.playing("paintSound"));
-        h.frames(4 * 60 - 1);
+        h.frames(4 * 60 - 2);
         EXPECT_EQ(image_of(h, "car"), "color02_car") << "the car keeps its paint while the spray runs";
         h.frame();  // T + 4 s
         EXPECT_EQ(image_of(h, "car"), c.car_image);
@@ -122,6 +117,16 @@ TEST(PaintCar, EveryColourSetsItsFlagSpraysItsPaintAndLeavesItsPicture) {
         EXPECT_TRUE(h.obj(c.button).button->enabled) << "the colours are offered again";
         EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     }
+}
+
+TEST(PaintCar, PressingTheGunBeforeAColourStartsNothing) {
+    Harness h(5);
+    open_shop(h);
+    press_pipe(h);
+    EXPECT_TRUE(GameManager::Instance()->pipeCheck);
+    EXPECT_EQ(h.world->timed_call_count(), 0u);
+    EXPECT_FALSE(h.playing("paintSound"));
+    EXPECT_EQ(h.obj("paintPipe").behaviour_named("Drag1"), nullptr);
 }
 
 TEST(PaintCar, APressDuringASprayStartsNoSecondPaint) {

@@ -7,7 +7,7 @@
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
-#include "game/scenes/paint/pipe_arming.hpp"
+#include "game/input/pipe_drag.hpp"
 
 namespace game {
 namespace {
@@ -144,8 +144,8 @@ void PaintCar::chooseColour(int c) {
     for (int i = 0; i < kColourCount; ++i) state->*kColours[i].flag = i == c;
     setColourButtons(false);
     hide("indication");
-    arm_pipe(*this, "paintPipe");
-    add_effect<ScaleBtnEffect>("paintPipe");
+    add_behaviour<Drag1>("paintPipe");
+    add_behaviour<ScaleBtnEffect>("paintPipe");
 }
 
 void PaintCar::pipeAction() {
@@ -167,7 +167,7 @@ void PaintCar::finishColour(int c) {
     const ColourRow& colour = kColours[c];
     stop_emit(colour.emitter);
     stop("paintSound");
-    disarm_pipe(*this, "paintPipe");
+    remove_behaviour<Drag1>("paintPipe");
     pause_tweens("paintPipe");
     image("car", colour.car_image);
     celebrations();
