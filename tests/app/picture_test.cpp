@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app.hpp"
+#include "game/core/scene_table.hpp"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -33,6 +34,23 @@ bool read_png(const std::string& path, Picture& out) {
     return true;
 }
 
+// Many colours, none covering nearly all of it, and opaque to the edges: the
+// backdrop fills the whole frame.
+void expect_real_picture(const std::string& path, int width, int height) {
+    Picture picture;
+    ASSERT_TRUE(read_png(path, picture)) << path;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    std::map<std::uint32_t, std::size_t> colours;
+    for (std::uint32_t p : picture.pixels) ++colours[p];
+    std::size_t most = 0;
+    for (auto& [colour, count] : colours) most = std::max(most, count);
+    EXPECT_GE(colours.size(), 50u) << path;
+    EXPECT_LT(most, picture.pixels.size() * 9 / 10) << path;
+    EXPECT_EQ(picture.pixels.front() >> 24, 255u) << path;
+    EXPECT_EQ(picture.pixels.back() >> 24, 255u) << path;
+}
+
 TEST(Picture, TheTestSceneDrawsOffscreen) {
     fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
     fs::remove_all(dir);
@@ -54,20 +72,41 @@ TEST(Picture, TheTestSceneDrawsOffscreen) {
     // The scene's first frame was pictured on its own.
     EXPECT_TRUE(fs::exists(dir / "scene0-1.png"));
 
-    Picture picture;
-    ASSERT_TRUE(read_png((dir / "test_scene.png").string(), picture));
-    EXPECT_EQ(picture.width, 960);
-    EXPECT_EQ(picture.height, 540);
-    std::map<std::uint32_t, std::size_t> colours;
-    for (std::uint32_t p : picture.pixels) ++colours[p];
-    std::size_t most = 0;
-    for (auto& [colour, count] : colours) most = std::max(most, count);
     // Backdrop, crates, balls, target, text and button: many colours, none covering nearly everything.
-    EXPECT_GE(colours.size(), 50u);
-    EXPECT_LT(most, picture.pixels.size() * 9 / 10);
-    // Every pixel is opaque: the backdrop fills the whole frame, edges included.
-    EXPECT_EQ(picture.pixels.front() >> 24, 255u);
-    EXPECT_EQ(picture.pixels.back() >> 24, 255u);
+    expect_real_picture((dir / "test_scene.png").string(), 960, 540);
+}
+
+// Every game scene that exists, 6 s in (past its opening board), on a 16:9, a
+// 4:3 and a 21:9 screen: the backdrop fills each shape and the scene is drawn.
+TEST(Picture, EveryGameSceneDrawsOnEveryScreenShape) {
+    struct Shape {
+        int width, height;
+    };
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "scene-pictures";
+    fs::remove_all(dir);
+    for (const game::SceneEntry& scene : game::kScenes) {
+        if (scene.content.empty()) continue;
+        for (Shape shape : {Shape{960, 540}, Shape{720, 540}, Shape{1260, 540}}) {
+            SCOPED_TRACE(std::string(scene.script) + " at " + std::to_string(shape.width) + "x" +
+                         std::to_string(shape.height));
+            Options options;
+            options.headless = true;
+            options.offscreen_render = true;
+            options.scene = scene.index;
+            options.width = shape.width;
+            options.height = shape.height;
+            options.screenshot_dir = dir.string();
+            options.asset_root = GARAGE_ASSET_DIR;
+            App app;
+            std::string error;
+            ASSERT_TRUE(app.init(options, error)) << error;
+            ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
+            for (int i = 0; i < 6 * 60; ++i) ASSERT_TRUE(app.step({}));
+            std::string name = std::string(scene.script) + "-" + std::to_string(shape.width) + ".png";
+            ASSERT_TRUE(app.screenshot(name, error)) << error;
+            expect_real_picture((dir / name).string(), shape.width, shape.height);
+        }
+    }
 }
 
 TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
