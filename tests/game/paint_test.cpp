@@ -176,6 +176,24 @@ TEST(PaintCar, LeavingDuringARepaintStopsThePendingFinishAtTheMissingPipe) {
     EXPECT_EQ(h.world->scene_index(), 5);
 }
 
+TEST(PaintCar, LeavingAfterARepaintsFinishStopsThePendingNextButtonAtTheMissingColours) {
+    Harness h(5);
+    open_shop(h);
+    paint(h, "btnPink");
+    h.tap("btnBlack");
+    press_pipe(h);
+    h.wait(4.5);  // black is on; the next button is still to come
+    EXPECT_EQ(image_of(h, "car"), "color08_car");
+    h.tap("nextButton");
+    int logged = static_cast<int>(h.log.lines().size());
+    h.wait(2);
+    ASSERT_EQ(static_cast<int>(h.log.lines().size()), logged + 1);
+    EXPECT_NE(h.log.lines().back().find("shownextButton"), std::string::npos) << h.log.lines().back();
+    EXPECT_EQ(h.count_named("nextButton"), 0);
+    h.wait(2);
+    EXPECT_EQ(h.obj("indication2").sprite->alpha, 1) << "the charging goes on";
+}
+
 // From the press on the first next button: board, time keys at 4 s; from the
 // switch: a cell every 1.5 s from 0.5 s, the celebration at 7 s, the second
 // next button at 9 s.

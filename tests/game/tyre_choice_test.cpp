@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/GameManager.hpp"
+#include "game/scenes/tyre_choice/ChooseTyre.hpp"
 #include "harness.hpp"
 
 namespace game::testing {
@@ -75,7 +76,11 @@ TEST(ChooseTyre, ArrowsTurnThePagesAndPressingTheShownPagesArrowChangesNothing) 
         expect_page(h, 1, !step.page2_shown);
         expect_page(h, 10, step.page2_shown);
     }
-    EXPECT_EQ(h.obj("ChooseTyre").behaviours().size(), 1u);
+    // Each page keeps the buttons it found by its tag.
+    auto& script = *h.obj("ChooseTyre").get<ChooseTyre>();
+    EXPECT_EQ(script.tyres1.size(), 9u);
+    EXPECT_EQ(script.tyres2.size(), 9u);
+    for (eng::SceneObject* t : script.tyres2) EXPECT_EQ(t->tag, "tyre2") << t->name;
 }
 
 TEST(ChooseTyre, ChoicesOnBothPagesSetOneFlagAndPutTheDesignOnBothWheels) {
