@@ -51,23 +51,35 @@ void expect_real_picture(const std::string& path, int width, int height) {
     EXPECT_EQ(picture.pixels.back() >> 24, 255u) << path;
 }
 
-TEST(Picture, TheTestSceneDrawsOffscreen) {
-    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
-    fs::remove_all(dir);
+// Headless, drawing offscreen at this size, its pictures in dir.
+Options offscreen(const fs::path& dir, int width, int height) {
     Options options;
     options.headless = true;
     options.offscreen_render = true;
-    options.test_scene = true;
-    options.width = 960;
-    options.height = 540;
+    options.width = width;
+    options.height = height;
     options.screenshot_dir = dir.string();
     options.asset_root = GARAGE_ASSET_DIR;
+    return options;
+}
+
+// Plays FRAMES frames with no finger and takes the picture NAME.
+void picture_after(const Options& options, int frames, const std::string& name) {
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
     ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
-    for (int i = 0; i < 45; ++i) ASSERT_TRUE(app.step({}));
-    ASSERT_TRUE(app.screenshot("test_scene.png", error)) << error;
+    for (int i = 0; i < frames; ++i) ASSERT_TRUE(app.step({}));
+    ASSERT_TRUE(app.screenshot(name, error)) << error;
+}
+
+TEST(Picture, TheTestSceneDrawsOffscreen) {
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
+    fs::remove_all(dir);
+    Options options = offscreen(dir, 960, 540);
+    options.test_scene = true;
+    picture_after(options, 45, "test_scene.png");
+    if (::testing::Test::HasFatalFailure()) return;
 
     // The scene's first frame was pictured on its own.
     EXPECT_TRUE(fs::exists(dir / "scene0-1.png"));
@@ -89,21 +101,11 @@ TEST(Picture, EveryGameSceneDrawsOnEveryScreenShape) {
         for (Shape shape : {Shape{960, 540}, Shape{720, 540}, Shape{1260, 540}}) {
             SCOPED_TRACE(std::string(scene.script) + " at " + std::to_string(shape.width) + "x" +
                          std::to_string(shape.height));
-            Options options;
-            options.headless = true;
-            options.offscreen_render = true;
+            Options options = offscreen(dir, shape.width, shape.height);
             options.scene = scene.index;
-            options.width = shape.width;
-            options.height = shape.height;
-            options.screenshot_dir = dir.string();
-            options.asset_root = GARAGE_ASSET_DIR;
-            App app;
-            std::string error;
-            ASSERT_TRUE(app.init(options, error)) << error;
-            ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
-            for (int i = 0; i < 6 * 60; ++i) ASSERT_TRUE(app.step({}));
             std::string name = std::string(scene.script) + "-" + std::to_string(shape.width) + ".png";
-            ASSERT_TRUE(app.screenshot(name, error)) << error;
+            picture_after(options, 6 * 60, name);
+            if (::testing::Test::HasFatalFailure()) return;
             expect_real_picture((dir / name).string(), shape.width, shape.height);
         }
     }
