@@ -11,6 +11,8 @@
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/lift/lift_car.hpp"
 #include "game/scenes/main_menu/main_menu.hpp"
+#include "game/scenes/paint/paint_car.hpp"
+#include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 namespace game {
 namespace {
@@ -25,6 +27,8 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
+    r.add<ChooseTyre>("ChooseTyre");
+    r.add<PaintCar>("PaintCar");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {

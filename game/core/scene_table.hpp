@@ -17,8 +17,8 @@ inline constexpr SceneEntry kScenes[] = {
     {1, "LiftCar", "lift.json"},
     {2, "RepairCar", ""},
     {3, "DiagnosticTest", ""},
-    {4, "ChooseTyre", ""},
-    {5, "PaintCar", ""},
+    {4, "ChooseTyre", "tyre_choice.json"},
+    {5, "PaintCar", "paint.json"},
     {6, "End", ""},
 };
 
