@@ -9,6 +9,7 @@
 #include "game/effects/persistence.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
+#include "game/scenes/end/end.hpp"
 #include "game/scenes/lift/lift_car.hpp"
 #include "game/scenes/main_menu/main_menu.hpp"
 #include "game/scenes/paint/paint_car.hpp"
@@ -29,6 +30,7 @@ void install(eng::BehaviourRegistry& r) {
     r.add<LiftCar>("LiftCar");
     r.add<ChooseTyre>("ChooseTyre");
     r.add<PaintCar>("PaintCar");
+    r.add<End>("End");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {
