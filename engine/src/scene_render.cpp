@@ -78,7 +78,6 @@ void World::render(Renderer& renderer, const Camera& camera) {
             DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
             q.texture = page_texture(renderer, s.collection, s.image->page, log_);
             q.a = s.alpha;
-            q.clip = !s.backdrop;
             renderer.submit(q);
         } else if (it.kind == 1) {
             if (flat) continue;

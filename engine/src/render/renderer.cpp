@@ -1,5 +1,6 @@
 // The sprite batcher. Quads are collected into one vertex array; a run of
-// quads with the same texture and clip mode becomes one draw call. Vertices
+// quads with the same texture becomes one draw call. Nothing is clipped: what
+// lies past the design area is drawn up to the screen's edge. Vertices
 // carry world positions, the shader scales them by the camera, so nothing is
 // transformed on the CPU twice.
 #include "engine/renderer.hpp"
@@ -56,7 +57,6 @@ struct Vertex {
 
 struct Batch {
     unsigned texture;
-    bool clip;
     int first_quad, quads;
 };
 
@@ -131,16 +131,8 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                         vertices.data());
         unsigned bound = ~0u;
-        int clipping = -1;
         for (const Batch& b : batches) {
             if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
-            if (int(b.clip) != clipping) {
-                clipping = b.clip;
-                if (b.clip)
-                    glEnable(GL_SCISSOR_TEST);
-                else
-                    glDisable(GL_SCISSOR_TEST);
-            }
             auto offset = static_cast<std::uintptr_t>(b.first_quad) * 6 * sizeof(GLushort);
             glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(offset));
@@ -341,12 +333,6 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glClearColor(clear_r, clear_g, clear_b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    Rect area = camera.design_area_pixels();  // top-left origin
-    int x0 = static_cast<int>(std::lround(area.min_x)), x1 = static_cast<int>(std::lround(area.max_x));
-    int y0 = static_cast<int>(std::lround(h - area.max_y)),
-        y1 = static_cast<int>(std::lround(h - area.min_y));
-    glScissor(x0, y0, x1 - x0, y1 - y0);
-
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -376,8 +362,8 @@ void Renderer::submit(const DrawQuad& quad) {
     if (!m.ready || quad.texture == 0) return;
     if (m.vertices.size() >= static_cast<std::size_t>(kMaxQuads) * 4) m.flush();
     const int index = static_cast<int>(m.vertices.size() / 4);
-    if (m.batches.empty() || m.batches.back().texture != quad.texture || m.batches.back().clip != quad.clip)
-        m.batches.push_back({quad.texture, quad.clip, index, 0});
+    if (m.batches.empty() || m.batches.back().texture != quad.texture)
+        m.batches.push_back({quad.texture, index, 0});
     ++m.batches.back().quads;
     const float a = std::clamp(quad.a, 0.0f, 1.0f);
     const std::uint8_t r = to_byte(quad.r * a), g = to_byte(quad.g * a), b = to_byte(quad.b * a),
