@@ -526,15 +526,6 @@ bool World::touchable(const SceneObject& o) const {
 
 namespace {
 
-// The size an object is drawn at, in its local units; zero when it draws no image.
-Vec2 drawn_size(const SceneObject& o) {
-    if (o.sprite && o.sprite->image) return {o.sprite->image->width, o.sprite->image->height};
-    if (o.image_view && o.image_view->image)
-        return o.image_view->size.x > 0 ? o.image_view->size
-                                         : Vec2{o.image_view->image->width, o.image_view->image->height};
-    return {0, 0};
-}
-
 bool inside(Vec2 local, Vec2 centre, Vec2 size, TouchBox::Shape shape) {
     if (size.x <= 0 || size.y <= 0) return false;
     float dx = (local.x - centre.x) / (size.x * 0.5f), dy = (local.y - centre.y) / (size.y * 0.5f);
@@ -547,7 +538,7 @@ bool inside(Vec2 local, Vec2 centre, Vec2 size, TouchBox::Shape shape) {
 // A finger touches the object over its whole drawn face, and over its touch
 // box where that reaches further: a face a child can see always answers.
 bool World::hit(const SceneObject& o, Vec2 world) const {
-    Vec2 face = drawn_size(o);
+    Vec2 face = o.drawn_size();
     if (!o.touch_box && face.x <= 0) return false;
     Affine inv;
     if (!o.world_matrix().invert(inv)) return false;  // scaled to nothing: cannot be touched

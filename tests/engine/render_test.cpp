@@ -119,6 +119,10 @@ struct PastTheDesignArea {
     std::vector<std::pair<int, int>> inside_band, outside_band;
 };
 
+void PrintTo(const PastTheDesignArea& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
+
 class RenderPastTheDesignArea : public RenderTest, public ::testing::WithParamInterface<PastTheDesignArea> {};
 
 TEST_P(RenderPastTheDesignArea, ObjectsAreDrawnUpToTheScreensEdge) {

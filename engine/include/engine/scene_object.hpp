@@ -52,6 +52,8 @@ public:
     float world_rotation_z() const;
     void set_world_rotation_z(float z);
 
+    // The local size the sprite (or image view) is drawn at; zero without one.
+    Vec2 drawn_size() const;
     // The world-space box the sprite (or image view) covers; false without one.
     bool drawn_bounds(Rect& out) const;
 
