@@ -149,10 +149,7 @@ private:
         int still = 0;  // frames without moving
     };
 
-    eng::Rect visible() const {
-        const eng::Camera& c = app_.world().camera();
-        return {-c.visible_width() / 2, -c.visible_height() / 2, c.visible_width() / 2, c.visible_height() / 2};
-    }
+    eng::Rect visible() const { return app_.world().camera().visible_rect(); }
 
     eng::Rect screen_rect(const eng::Rect& box, float grow) const {
         const eng::Camera& c = app_.world().camera();

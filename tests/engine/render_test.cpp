@@ -146,6 +146,31 @@ INSTANTIATE_TEST_SUITE_P(
                                         {{10, 1}, {10, 358}, {300, 180}}}),
     [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
+TEST_F(RenderTest, TheDesignAreaSitsInsideTheSafeArea) {
+    // A phone on its side with a notch on the left, rounded corners on the right
+    // and a home bar at the bottom: the design area keeps clear of them all.
+    open(844, 390);
+    camera.safe = {47, 0, 47, 21};
+    eng::Rect area = camera.design_area_pixels();
+    EXPECT_GE(area.min_x, 47);
+    EXPECT_LE(area.max_x, 844 - 47);
+    EXPECT_NEAR(area.min_y, 0, 0.01);
+    EXPECT_NEAR(area.max_y, 390 - 21, 0.01);
+    eng::Vec2 corner = camera.screen_to_world({area.min_x, area.max_y});
+    EXPECT_NEAR(corner.x, -4.8f, 1e-4);
+    EXPECT_NEAR(corner.y, -2.7f, 1e-4);
+
+    renderer->begin(camera, 0, 0, 0);
+    renderer->submit(rect(-4.8f, -2.7f, 4.8f, 2.7f, 1, 0, 0));  // the design area, red
+    renderer->end();
+    read("render_safe_area.png");
+    const int left = static_cast<int>(area.min_x), mid = 422;
+    expect_near(pixel(left + 2, 180), {255, 0, 0}, "just inside the design area's left edge");
+    expect_near(pixel(left - 3, 180), {0, 0, 0}, "left of it");
+    expect_near(pixel(mid, 360), {255, 0, 0}, "just above the home bar");
+    expect_near(pixel(mid, 380), {0, 0, 0}, "over the home bar");
+}
+
 TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
     open(640, 360);
     // A 4x2 page: left half opaque red, right half green at alpha 128.

@@ -4,12 +4,14 @@ import { readFile } from 'node:fs/promises';
 
 // A new browser context on the page (address search part: '?test-scene'),
 // once the game's first frame is on the screen. initScript, when given, runs
-// in the page before any of its own scripts. Console errors and uncaught
-// exceptions are collected for expectNoErrors().
-export async function openGame(browser, url, contextOptions, search = '', initScript = null) {
+// in the page before any of its own scripts; beforeLoad(context, page) runs
+// before the page is opened (to emulate a device through the DevTools protocol).
+// Console errors and uncaught exceptions are collected for expectNoErrors().
+export async function openGame(browser, url, contextOptions, search = '', initScript = null, beforeLoad = null) {
   const context = await browser.newContext(contextOptions);
   const page = await context.newPage();
   if (initScript) await page.addInitScript(initScript);
+  if (beforeLoad) await beforeLoad(context, page);
   const errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console error: ${m.text()}`);
@@ -89,6 +91,25 @@ export async function distinctColours(page, file) {
       }
     return seen.size;
   }, png);
+}
+
+// The colours of a PNG at the middle column of some rows (fractions of its height).
+export async function bandColours(page, file, rows) {
+  const png = (await readFile(file)).toString('base64');
+  return page.evaluate(async ([png, rows]) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    return rows.map((fraction) => {
+      const y = Math.min(image.height - 1, Math.floor(fraction * image.height));
+      return [y, Array.from(g.getImageData(Math.floor(image.width / 2), y, 1, 1).data.slice(0, 3))];
+    });
+  }, [png, rows]);
 }
 
 // One finger on the page through the DevTools protocol, the way a touch screen

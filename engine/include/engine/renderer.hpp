@@ -29,6 +29,9 @@ public:
     ~Renderer();
     // Needs a current GLES2 context. False (and error) when shaders fail.
     bool init(std::string& error);
+    // The context was lost: forgets every GL object without touching GL, so
+    // that init() can start again on the context given back.
+    void forget_context();
 
     // Uploads the PNG pages of a collection (once), filling page_textures.
     bool load_pages(ImageCollection& collection, std::string& error);

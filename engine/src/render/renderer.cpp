@@ -29,12 +29,13 @@ attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
 uniform vec2 u_scale;
+uniform vec2 u_offset;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = vec4(a_position * u_scale, 0.0, 1.0);
+    gl_Position = vec4(a_position * u_scale + u_offset, 0.0, 1.0);
 }
 )";
 
@@ -105,7 +106,7 @@ GLuint make_texture(const std::uint8_t* rgba, int width, int height, GLuint reus
 struct Renderer::Impl {
     bool ready = false;
     GLuint program = 0, vertex_buffer = 0, index_buffer = 0, white = 0;
-    GLint u_scale = -1, u_texture = -1;
+    GLint u_scale = -1, u_offset = -1, u_texture = -1;
     GLint max_texture_size = 0;
 
     std::vector<Vertex> vertices;
@@ -186,6 +187,12 @@ Renderer::~Renderer() {
     glDeleteProgram(m.program);
 }
 
+void Renderer::forget_context() {
+    auto log = std::move(impl_->log);
+    impl_ = std::make_unique<Impl>();
+    impl_->log = std::move(log);
+}
+
 bool Renderer::init(std::string& error) {
     Impl& m = *impl_;
     if (m.ready) return true;
@@ -216,6 +223,7 @@ bool Renderer::init(std::string& error) {
         return false;
     }
     m.u_scale = glGetUniformLocation(m.program, "u_scale");
+    m.u_offset = glGetUniformLocation(m.program, "u_offset");
     m.u_texture = glGetUniformLocation(m.program, "u_texture");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m.max_texture_size);
 
@@ -340,6 +348,9 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glUseProgram(m.program);
     const float k = camera.pixels_per_unit();
     glUniform2f(m.u_scale, w > 0 ? 2 * k / w : 0, h > 0 ? 2 * k / h : 0);
+    // The world's origin sits in the middle of the safe area, not always of the screen.
+    const Vec2 c = camera.centre();
+    glUniform2f(m.u_offset, w > 0 ? 2 * c.x / w - 1 : 0, h > 0 ? 1 - 2 * c.y / h : 0);
     glUniform1i(m.u_texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertex_buffer);
