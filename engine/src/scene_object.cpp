@@ -107,7 +107,8 @@ Vec2 SceneObject::drawn_size() const {
 }
 
 bool SceneObject::drawn_bounds(Rect& out) const {
-    const Vec2 size = drawn_size();
+    Vec2 size = drawn_size();
+    if (size.x <= 0 && size.y <= 0 && bounds) size = bounds->size;
     if (size.x <= 0 && size.y <= 0) return false;
     const float w = size.x, h = size.y;
     Affine m = world_matrix();

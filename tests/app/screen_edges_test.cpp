@@ -48,9 +48,10 @@ bool overlaps(const eng::Rect& a, const eng::Rect& b) {
 }
 
 // The box an object is drawn in this frame; false when nothing of it shows
-// (inactive, transparent, scaled to nothing, or the backdrop).
+// (inactive, transparent, scaled to nothing, only invisible bounds, or the backdrop).
 bool drawn_box(const eng::SceneObject& o, eng::Rect& box) {
-    if (o.destroy_pending() || !o.active_in_hierarchy() || !o.drawn_bounds(box)) return false;
+    if (o.destroy_pending() || !o.active_in_hierarchy() || o.drawn_size().x <= 0 || !o.drawn_bounds(box))
+        return false;
     if (o.sprite && (o.sprite->backdrop || o.sprite->alpha <= 0)) return false;
     if (!o.sprite && o.image_view && o.image_view->alpha <= 0) return false;
     return box.max_x - box.min_x > 1e-4f && box.max_y - box.min_y > 1e-4f;

@@ -12,6 +12,7 @@
 //     "button":     {"handler": "playButton", "enabled": true}
 //     "touchBox":   {"size": [w, h], "offset": [x, y], "shape": "box" | "circle"}
 //                   (never less than the drawn face; "circle" for round faces)
+//     "bounds":     {"size": [w, h]}            invisible drawn bounds (a target area)
 //     "audio":      {"sound": "msg", "loop": false, "volume": 1, "playOnLoad": false}
 //     "particles":  {"image": "shared/star", "rate", "burst", "duration", "looping", "lifetime", "speed",
 //                    "spread", "direction", "gravity", "sizeStart", "sizeEnd", "alphaStart", "alphaEnd",

@@ -54,7 +54,7 @@ public:
 
     // The local size the sprite (or image view) is drawn at; zero without one.
     Vec2 drawn_size() const;
-    // The world-space box the sprite (or image view) covers; false without one.
+    // The world-space box the sprite (or image view, or invisible bounds) covers; false without one.
     bool drawn_bounds(Rect& out) const;
 
     // Behaviours.
