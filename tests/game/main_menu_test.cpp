@@ -126,14 +126,15 @@ TEST(MainMenu, RateUsAnswersOnItsRimAndNotInTheCornersOfItsSquare) {
     Harness h(0);
     h.frames(kStep4Frame + 30);
     eng::SceneObject& star = h.obj("rateusButton");
-    int taps = 0;
     for (eng::Vec2 p : rim(star, 0.56f, 38.0f / 40)) {
+        int before = h.log_count("open page: https://");
         h.tap_at(p);
-        EXPECT_EQ(h.log_count("open page: https://"), ++taps) << "a tap at " << p.x << ", " << p.y << " did nothing";
+        EXPECT_EQ(h.log_count("open page: https://"), before + 1) << "a tap at " << p.x << ", " << p.y << " did nothing";
     }
+    int before = h.log_count("open page: https://");
     eng::Vec3 c = star.world_position();
     for (eng::Vec2 corner : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{-0.5f, -0.5f}}) h.tap_at({c.x + corner.x, c.y + corner.y});
-    EXPECT_EQ(h.log_count("open page: https://"), taps) << "the corners of the square round the star answered";
+    EXPECT_EQ(h.log_count("open page: https://"), before) << "the corners of the square round the star answered";
 }
 
 TEST(MainMenu, MusicSurvivesReloadsAsOneObject) {
