@@ -104,8 +104,10 @@ void App::draw() {
     platform::Size drawable = platform_->drawable_size();
     if (drawable.width > 0 && drawable.height > 0 && camera.screen_width > 0 && camera.screen_height > 0) {
         // The safe area comes in window units: the same share of the drawable.
-        float sx = float(drawable.width) / camera.screen_width, sy = float(drawable.height) / camera.screen_height;
-        camera.safe = {camera.safe.left * sx, camera.safe.top * sy, camera.safe.right * sx, camera.safe.bottom * sy};
+        float sx = float(drawable.width) / camera.screen_width,
+              sy = float(drawable.height) / camera.screen_height;
+        camera.safe = {camera.safe.left * sx, camera.safe.top * sy, camera.safe.right * sx,
+                       camera.safe.bottom * sy};
         camera.screen_width = drawable.width;
         camera.screen_height = drawable.height;
     }

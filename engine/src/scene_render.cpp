@@ -102,7 +102,8 @@ void World::render(Renderer& renderer, const Camera& camera) {
             q.a = s.alpha;
             renderer.submit(q);
             // Only an upright backdrop is stretched to the edges: a turned one is a picture like any other.
-            if (s.backdrop && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0) extend_backdrop(renderer, q, camera.visible_rect());
+            if (s.backdrop && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0)
+                extend_backdrop(renderer, q, camera.visible_rect());
         } else if (it.kind == 1) {
             if (flat) continue;
             const ImageView& v = *o.image_view;

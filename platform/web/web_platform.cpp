@@ -86,7 +86,8 @@ public:
         : context_(context), log_(std::move(log)), audio_(std::move(audio)), css_(css), drawable_(drawable) {
         live_platform = this;
         emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_context_lost);
-        emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_context_restored);
+        emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE,
+                                                     &WebPlatform::on_context_restored);
         emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
         emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
         emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);

@@ -71,7 +71,8 @@ const char* const kEdgeNames[] = {"left", "right", "top", "bottom"};
 // Drives the walkthrough through the game and looks at every frame of the scene.
 class EdgeWatch final : public ScenarioHost {
 public:
-    EdgeWatch(App& app, const Screen& screen, fs::path dir) : app_(app), screen_(screen), dir_(std::move(dir)) {}
+    EdgeWatch(App& app, const Screen& screen, fs::path dir)
+        : app_(app), screen_(screen), dir_(std::move(dir)) {}
 
     eng::World& world() override { return app_.world(); }
     bool step(const std::vector<platform::PointerEvent>& injected) override {
@@ -79,7 +80,9 @@ public:
         if (world().scene_index() == screen_.scene) look(false);
         return true;
     }
-    bool screenshot(const std::string& file, std::string& error) override { return app_.screenshot(file, error); }
+    bool screenshot(const std::string& file, std::string& error) override {
+        return app_.screenshot(file, error);
+    }
 
     // The scene's first frame: everything stands where the content puts it.
     void look_at_start() {
@@ -123,7 +126,8 @@ private:
                 return;
             }
             for (auto& o : world.objects()) {
-                if (o->sprite && !o->sprite->backdrop) alphas_.push_back({&o->sprite->alpha, o->sprite->alpha});
+                if (o->sprite && !o->sprite->backdrop)
+                    alphas_.push_back({&o->sprite->alpha, o->sprite->alpha});
                 if (o->image_view) alphas_.push_back({&o->image_view->alpha, o->image_view->alpha});
                 if (o->text) alphas_.push_back({&o->text->alpha, o->text->alpha});
                 if (o->particles) {
@@ -154,14 +158,15 @@ private:
 
     eng::Rect screen_rect(const eng::Rect& box, float grow) const {
         const eng::Camera& c = app_.world().camera();
-        eng::Vec2 a = c.world_to_screen({box.min_x, box.max_y}), b = c.world_to_screen({box.max_x, box.min_y});
+        eng::Vec2 a = c.world_to_screen({box.min_x, box.max_y}),
+                  b = c.world_to_screen({box.max_x, box.min_y});
         return {a.x - grow, a.y - grow, b.x + grow, b.y + grow};
     }
 
     Pixels picture(const std::string& what) {
         std::string error;
-        std::string name = "scene" + std::to_string(screen_.scene) + "-" + std::to_string(screen_.width) + "x" +
-                           std::to_string(screen_.height) + "-" + what + ".png";
+        std::string name = "scene" + std::to_string(screen_.scene) + "-" + std::to_string(screen_.width) +
+                           "x" + std::to_string(screen_.height) + "-" + what + ".png";
         EXPECT_TRUE(app_.screenshot((dir_ / name).string(), error)) << error;
         Pixels rgba;
         platform::Size size;
@@ -236,12 +241,17 @@ private:
             // The outermost line of pixels but one, across the object's extent.
             eng::Rect r = screen_rect(box, 0);
             const bool column = edge == kLeft || edge == kRight;
-            const int at = edge == kLeft ? 1 : edge == kRight ? screen_.width - 2 : edge == kTop ? 1 : screen_.height - 2;
+            const int at = edge == kLeft    ? 1
+                           : edge == kRight ? screen_.width - 2
+                           : edge == kTop   ? 1
+                                            : screen_.height - 2;
             const int limit = column ? screen_.height : screen_.width;
-            int from = std::max(0, int(column ? r.min_y : r.min_x)), to = std::min(limit, int(column ? r.max_y : r.max_x));
+            int from = std::max(0, int(column ? r.min_y : r.min_x)),
+                to = std::min(limit, int(column ? r.max_y : r.max_x));
             int drawn = 0;
             for (int i = from; i < to; ++i) {
-                std::size_t pixel = column ? std::size_t(i) * screen_.width + at : std::size_t(at) * screen_.width + i;
+                std::size_t pixel =
+                    column ? std::size_t(i) * screen_.width + at : std::size_t(at) * screen_.width + i;
                 drawn += differs(with, without, pixel);
             }
             EXPECT_GE(drawn, (to - from) / 10)
@@ -251,7 +261,7 @@ private:
         }
     }
 
-    static constexpr int kAtRest = 3;          // frames unmoved before a place counts as parked
+    static constexpr int kAtRest = 3;           // frames unmoved before a place counts as parked
     static constexpr int kMostEdgeChecks = 12;  // pictures are dear: a dozen crossings tell enough
 
     App& app_;
@@ -290,8 +300,9 @@ TEST_P(ScreenEdges, NothingParkedShowsAndMovingObjectsReachTheEdge) {
     std::stringstream text;
     text << in.rdbuf();
     Scenario walk = parse_scenario(text.str());
-    std::erase_if(walk.lines,
-                  [](const ScenarioLine& l) { return l.command && l.command->kind == CommandKind::Screenshot; });
+    std::erase_if(walk.lines, [](const ScenarioLine& l) {
+        return l.command && l.command->kind == CommandKind::Screenshot;
+    });
     std::ostringstream lines;
     ScenarioRunner runner(watch, lines);
     RunResult result = runner.run(walk);
@@ -303,7 +314,8 @@ TEST_P(ScreenEdges, NothingParkedShowsAndMovingObjectsReachTheEdge) {
 INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenEdges, ::testing::ValuesIn(every_scene_on_every_screen()),
                          [](const auto& info) {
                              return "scene" + std::to_string(info.param.scene) + "_" +
-                                    std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                                    std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

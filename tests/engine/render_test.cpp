@@ -138,13 +138,27 @@ TEST_P(RenderPastTheDesignArea, ObjectsAreDrawnUpToTheScreensEdge) {
         expect_near(pixel(x, y), {0, 0, 0}, "clear at " + std::to_string(x) + "," + std::to_string(y));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WideAndTall, RenderPastTheDesignArea,
-    ::testing::Values(PastTheDesignArea{840, 360, -7, 0.5f, 5.5f, 2, {{1, 100}, {99, 100}, {741, 100}, {779, 100}},
-                                        {{790, 100}, {838, 100}, {420, 200}}},
-                      PastTheDesignArea{480, 360, -1, -3.7f, 1, 3.7f, {{240, 1}, {240, 44}, {240, 316}, {240, 358}},
-                                        {{10, 1}, {10, 358}, {300, 180}}}),
-    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+INSTANTIATE_TEST_SUITE_P(WideAndTall, RenderPastTheDesignArea,
+                         ::testing::Values(PastTheDesignArea{840,
+                                                             360,
+                                                             -7,
+                                                             0.5f,
+                                                             5.5f,
+                                                             2,
+                                                             {{1, 100}, {99, 100}, {741, 100}, {779, 100}},
+                                                             {{790, 100}, {838, 100}, {420, 200}}},
+                                           PastTheDesignArea{480,
+                                                             360,
+                                                             -1,
+                                                             -3.7f,
+                                                             1,
+                                                             3.7f,
+                                                             {{240, 1}, {240, 44}, {240, 316}, {240, 358}},
+                                                             {{10, 1}, {10, 358}, {300, 180}}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST_F(RenderTest, TheDesignAreaSitsInsideTheSafeArea) {
     // A phone on its side with a notch on the left, rounded corners on the right

@@ -105,7 +105,8 @@ std::vector<eng::Vec2> rim(const eng::SceneObject& button, float drawn_radius, f
     eng::Vec3 c = button.world_position();
     for (int i = 0; i < 8; ++i) {
         float a = static_cast<float>(i) * 3.14159265f / 4;
-        points.push_back({c.x + std::cos(a) * drawn_radius * reach, c.y + std::sin(a) * drawn_radius * reach});
+        points.push_back(
+            {c.x + std::cos(a) * drawn_radius * reach, c.y + std::sin(a) * drawn_radius * reach});
     }
     return points;
 }
@@ -129,12 +130,15 @@ TEST(MainMenu, RateUsAnswersOnItsRimAndNotInTheCornersOfItsSquare) {
     for (eng::Vec2 p : rim(star, 0.56f, 38.0f / 40)) {
         int before = h.log_count("open page: https://");
         h.tap_at(p);
-        EXPECT_EQ(h.log_count("open page: https://"), before + 1) << "a tap at " << p.x << ", " << p.y << " did nothing";
+        EXPECT_EQ(h.log_count("open page: https://"), before + 1)
+            << "a tap at " << p.x << ", " << p.y << " did nothing";
     }
     int before = h.log_count("open page: https://");
     eng::Vec3 c = star.world_position();
-    for (eng::Vec2 corner : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{-0.5f, -0.5f}}) h.tap_at({c.x + corner.x, c.y + corner.y});
-    EXPECT_EQ(h.log_count("open page: https://"), before) << "the corners of the square round the star answered";
+    for (eng::Vec2 corner : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{-0.5f, -0.5f}})
+        h.tap_at({c.x + corner.x, c.y + corner.y});
+    EXPECT_EQ(h.log_count("open page: https://"), before)
+        << "the corners of the square round the star answered";
 }
 
 TEST(MainMenu, MusicSurvivesReloadsAsOneObject) {
