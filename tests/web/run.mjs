@@ -31,7 +31,7 @@ const { launchChromium, PHONE_LANDSCAPE, PHONE_PORTRAIT } = await import('./brow
 const { startServer } = await import('./static-server.mjs');
 const tools = await import('./page-tools.mjs');
 const { openGame, waitForGame, query, waitForQuery, screenPosition, canvasSize, distinctColours } = tools;
-const { bandColours } = tools;
+const { bandColours, pagePicture } = tools;
 const { TouchScreen } = tools;
 
 function check(condition, message) {
@@ -41,6 +41,15 @@ function check(condition, message) {
 function near(got, want, tolerance, what) {
   const close = typeof got === 'number' && Math.abs(got - want) <= tolerance;
   check(close, `${what}: got ${got}, want ${want} ± ${tolerance}`);
+}
+
+// Run in the page before its scripts: window.open only records what it was asked to open.
+function recordOpenedPages() {
+  window.openedPages = [];
+  window.open = (...args) => {
+    window.openedPages.push(args);
+    return null;
+  };
 }
 
 // The test scene's hum loops from the start; AL_PLAYING is 0x1012.
@@ -118,13 +127,7 @@ const cases = [
     name: 'store-page',
     about: 'the rate-us button opens the store page in a new tab, with no handle back to the game',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '', () => {
-        window.openedPages = [];
-        window.open = (...args) => {
-          window.openedPages.push(args);
-          return null;
-        };
-      });
+      const game = await env.open(PHONE_LANDSCAPE, '', recordOpenedPages);
       const { page } = game;
       await waitForQuery(page, 'rateusButton.enabled', (v) => v === true, 30000);
       const button = await screenPosition(page, 'rateusButton');
@@ -297,13 +300,7 @@ const cases = [
     name: 'rim-taps',
     about: 'on a phone, play and rate-us answer taps near the rims of their round faces, not past them',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '', () => {
-        window.openedPages = [];
-        window.open = (...args) => {
-          window.openedPages.push(args);
-          return null;
-        };
-      });
+      const game = await env.open(PHONE_LANDSCAPE, '', recordOpenedPages);
       const { page } = game;
       // The start-up has set both touch boxes to 1 x 1 units and the buttons have bounced in.
       await waitForQuery(page, 'playButton.has.ButtonEffect', (v) => v === true, 30000);
@@ -369,20 +366,16 @@ const cases = [
       check(button.right <= 844 - 47 && button.top >= 0, `the sound button (${JSON.stringify(button)}) is under the notch`);
       // The strips by the notch show the backdrop, not black.
       const file = await picture(page, 'phone-notched.png');
-      const strip = await page.evaluate(async (png) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${png}`;
-        await image.decode();
-        const c = document.createElement('canvas');
-        c.width = image.width;
-        c.height = image.height;
-        const g = c.getContext('2d');
-        g.drawImage(image, 0, 0);
-        const d = g.getImageData(0, 0, Math.floor(image.width * 40 / 844), image.height).data;
+      const strip = await page.evaluate((image) => {
+        const width = Math.floor((image.width * 40) / 844);
         let dark = 0;
-        for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] < 60) ++dark;
-        return dark / (d.length / 4);
-      }, (await import('node:fs')).readFileSync(file).toString('base64'));
+        for (let y = 0; y < image.height; ++y)
+          for (let x = 0; x < width; ++x) {
+            const i = (y * image.width + x) * 4;
+            if (image.data[i] + image.data[i + 1] + image.data[i + 2] < 60) ++dark;
+          }
+        return dark / (width * image.height);
+      }, await pagePicture(page, file));
       check(strip < 0.2, `the strip by the notch is ${Math.round(strip * 100)}% black`);
       game.expectNoErrors();
     },
