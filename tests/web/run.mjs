@@ -542,6 +542,59 @@ const cases = [
     },
   },
   {
+    name: 'offline-update',
+    about: 'a new build\'s worker fills its cache past the HTTP cache and waits for the next visit to take over',
+    async run(env) {
+      const { mkdtempSync, cpSync, readFileSync, writeFileSync, rmSync } = await import('node:fs');
+      const { tmpdir } = await import('node:os');
+      const site = mkdtempSync(path.join(tmpdir(), 'garage-update-'));
+      cpSync(pageDir, site, { recursive: true });
+      // A server that lets the browser keep files for an hour, as many do.
+      const served = await startServer(site, 0, { cacheSeconds: 3600 });
+      try {
+        const context = await browser.newContext(PHONE_LANDSCAPE);
+        env.adopt(context);
+        const page = await context.newPage();
+        await page.goto(served.url);
+        await waitForGame(page);
+        const first = await page.evaluate(async () => (await navigator.serviceWorker.ready).active.scriptURL);
+        // The second visit is served by the worker.
+        await page.reload();
+        await waitForGame(page);
+        check(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)), 'the second visit has no worker');
+        // The next build: a changed style sheet, and so a new worker.
+        const css = path.join(site, 'style.css'), worker = path.join(site, 'sw.js');
+        writeFileSync(css, readFileSync(css, 'utf8') + '\n/* the next build */\n');
+        writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+        const state = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          await registration.update();
+          const incoming = registration.installing || registration.waiting;
+          if (incoming && incoming.state === 'installing')
+            await new Promise((done) => incoming.addEventListener('statechange', done));
+          await new Promise((done) => setTimeout(done, 300));
+          const names = await caches.keys();
+          const next = names.find((n) => n.endsWith(':next'));
+          const kept = next && (await (await caches.open(next)).match('style.css'));
+          return {
+            waiting: Boolean(registration.waiting),
+            active: registration.active && registration.active.scriptURL,
+            activeState: registration.active && registration.active.state,
+            names,
+            css: kept ? await kept.text() : null,
+          };
+        });
+        check(state.waiting, `the new worker did not wait for the next visit (the active one is ${state.activeState})`);
+        check(state.active === first && state.activeState === 'activated', 'the old worker was pushed out mid-visit');
+        check(state.css !== null, `the new worker made no cache of its own: ${state.names.join(', ')}`);
+        check(state.css.includes('the next build'), 'the new worker cached the old style sheet from the HTTP cache');
+      } finally {
+        served.server.close();
+        rmSync(site, { recursive: true, force: true });
+      }
+    },
+  },
+  {
     name: 'compressed',
     about: 'the page is served gzip-compressed to browsers that take it, and plain to those that do not',
     async run() {

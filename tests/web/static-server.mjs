@@ -56,7 +56,9 @@ async function gzipped(file, info) {
 }
 
 // Resolves to { server, url } once listening; port 0 picks a free one.
-export function startServer(directory, port = 0) {
+// cacheSeconds lets browsers keep files that long (as many real servers do);
+// by default every request asks again, so a rebuilt page always shows.
+export function startServer(directory, port = 0, { cacheSeconds = 0 } = {}) {
   const root = path.resolve(directory);
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -77,8 +79,7 @@ export function startServer(directory, port = 0) {
       'Content-Length': sent.info.size,
       ...(packed ? { 'Content-Encoding': 'gzip' } : {}),
       Vary: 'Accept-Encoding',
-      // Always the build on disk: a rebuilt page is never hidden by the HTTP cache.
-      'Cache-Control': 'no-cache',
+      'Cache-Control': cacheSeconds > 0 ? `max-age=${cacheSeconds}` : 'no-cache',
     });
     if (request.method === 'HEAD') response.end();
     else createReadStream(sent.file).pipe(response);
