@@ -20,6 +20,7 @@
 #include "engine/random.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/tween.hpp"
+#include "rows.hpp"
 
 // --- allocation counting ---------------------------------------------------------
 // Every plain operator new of this program goes through here.
@@ -188,6 +189,63 @@ struct TweenyWorkload {
     }
 };
 
+// --- the floor ----------------------------------------------------------------------
+// The least a tween step can be: start, end, length and an easing function
+// pointer, stepped in a loop and written to the same kind of object.
+
+struct PlainTween {
+    eng::Vec3 start, end;
+    float duration;
+    float elapsed = 0;
+    float direction = 1;
+    eng::EasingFunction ease;
+    SceneObject* object;
+    TweenKind kind;
+};
+
+struct FloorWorkload {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<PlainTween> tweens;
+
+    explicit FloorWorkload(int n) : objects(make_objects(n)) {
+        tweens.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Job j = job(i);
+            SceneObject* o = objects[static_cast<std::size_t>(i)].get();
+            eng::Vec3 from = j.kind == TweenKind::Move    ? o->position
+                             : j.kind == TweenKind::Scale ? o->scale
+                                                          : o->rotation;
+            tweens.push_back({from, j.target, j.seconds, 0, 1, eng::easing_function(j.easing->ours), o, j.kind});
+        }
+    }
+    void step() {
+        for (PlainTween& t : tweens) {
+            t.elapsed += static_cast<float>(kFrameSeconds) * t.direction;
+            if (t.elapsed >= t.duration) {
+                t.elapsed = t.duration;
+                t.direction = -1;
+            } else if (t.elapsed <= 0) {
+                t.elapsed = 0;
+                t.direction = 1;
+            }
+            float e = t.ease(t.elapsed / t.duration);
+            eng::Vec3 v{t.start.x + (t.end.x - t.start.x) * e, t.start.y + (t.end.y - t.start.y) * e,
+                        t.start.z + (t.end.z - t.start.z) * e};
+            switch (t.kind) {
+                case TweenKind::Move:
+                    t.object->position = v;
+                    break;
+                case TweenKind::Scale:
+                    t.object->scale = v;
+                    break;
+                default:
+                    t.object->rotation = v;
+                    break;
+            }
+        }
+    }
+};
+
 // --- benchmarks --------------------------------------------------------------------
 
 constexpr int kWarmUpFrames = 120;
@@ -252,21 +310,35 @@ void print_summary(const SummaryReporter& reporter) {
     };
     constexpr int kAllocationFrames = 1000;
     std::printf("\nTween step, ns per active tween per frame (real time; the median when repeated)\n");
-    std::printf("%8s %10s %10s %13s %18s %18s\n", "tweens", "ours", "tweeny", "ours/tweeny",
-                "ours allocs/frame", "tweeny allocs/frame");
+    std::printf("%8s %10s %10s %10s %12s %13s %18s\n", "tweens", "ours", "floor", "tweeny", "ours/floor",
+                "ours/tweeny", "ours allocs/frame");
+    double first = -1, last = -1;
     for (int n : kSizes) {
-        double ours = find("tweens/ours", n), theirs = find("tweens/tweeny", n);
+        double ours = find("tweens/ours", n), plain = find("tweens/floor", n), theirs = find("tweens/tweeny", n);
         double ours_allocs = allocations_per_frame<OurWorkload>(n, kAllocationFrames);
-        double tweeny_allocs = allocations_per_frame<TweenyWorkload>(n, kAllocationFrames);
-        if (ours < 0 || theirs < 0) {
-            std::printf("%8d %10s %10s %13s %18.3f %18.3f\n", n, "-", "-", "-", ours_allocs, tweeny_allocs);
-            continue;
-        }
-        std::printf("%8d %10.2f %10.2f %13.3f %18.3f %18.3f\n", n, ours, theirs, ours / theirs, ours_allocs,
-                    tweeny_allocs);
+        std::printf("%8d %10.2f %10.2f %10.2f %12.3f %13.3f %18.3f\n", n, ours, plain, theirs, ours / plain,
+                    ours / theirs, ours_allocs);
+        if (ours < 0) continue;
+        if (first < 0) first = ours;
+        last = ours;
+        std::string size = std::to_string(n);
+        if (plain > 0)
+            bench::row("tween step, " + size + " tweens, per tween", bench::figure(ours, "ns"),
+                       bench::figure(plain, "ns") + " floor", bench::ratio_text(ours / plain), "<= 1.3x",
+                       bench::met(ours / plain <= 1.3));
+        if (theirs > 0)
+            bench::row("tween step, " + size + " tweens, per tween", bench::figure(ours, "ns"),
+                       bench::figure(theirs, "ns") + " tweeny", bench::ratio_text(ours / theirs), "peer", "-");
+        bench::row("tween step, " + size + " tweens, heap allocations", bench::figure(ours_allocs, "/frame"),
+                   "0 floor", "-", "0", bench::met(ours_allocs == 0));
     }
     std::printf("(allocations counted over %d frames after %d warm-up frames)\n", kAllocationFrames,
                 kWarmUpFrames);
+    // Linear in the count: the cost per tween stays the same from 100 to 10,000.
+    if (first > 0 && last > 0)
+        bench::row("tween step per tween, 10,000 against 100", bench::figure(last, "ns"),
+                   bench::figure(first, "ns"), bench::ratio_text(last / first), "<= 1.5x (linear)",
+                   bench::met(last / first <= 1.5));
 }
 
 }  // namespace
@@ -274,7 +346,8 @@ void print_summary(const SummaryReporter& reporter) {
 int main(int argc, char** argv) {
     auto* ours = benchmark::RegisterBenchmark("tweens/ours", run_frames<OurWorkload>);
     auto* theirs = benchmark::RegisterBenchmark("tweens/tweeny", run_frames<TweenyWorkload>);
-    for (auto* b : {ours, theirs}) {
+    auto* plain = benchmark::RegisterBenchmark("tweens/floor", run_frames<FloorWorkload>);
+    for (auto* b : {ours, theirs, plain}) {
         for (int n : kSizes) b->Arg(n);
         b->Unit(benchmark::kNanosecond);
     }
