@@ -35,8 +35,10 @@ demo: build
 	  echo "demo pictures: $(BUILD)/demo"; \
 	fi
 
-bench: build
-	$(BUILD)/bench/bench_tweens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# The performance suite: one table of figures against peers and floors (bench/README.md).
+bench: build web
+	@GARAGE_BENCH=1 scripts/install-deps
+	bench/run $(BUILD)
 
 # The web page in build/web (the native assets in build/release come first).
 web: deps

@@ -7,48 +7,19 @@
 #include <tweeny.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/random.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/tween.hpp"
+#include "allocation_counter.hpp"
 #include "rows.hpp"
-
-// --- allocation counting ---------------------------------------------------------
-// Every plain operator new of this program goes through here.
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -255,12 +226,12 @@ void run_frames(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Workload w(n);
     for (int i = 0; i < kWarmUpFrames; ++i) w.step();
-    std::uint64_t allocations = g_allocations.load();
+    std::uint64_t allocations = bench::allocations();
     for (auto _ : state) {
         w.step();
         benchmark::ClobberMemory();
     }
-    allocations = g_allocations.load() - allocations;
+    allocations = bench::allocations() - allocations;
     state.counters["tweens"] = n;
     // Seconds per tween per frame; printed as e.g. "21.3n" (nanoseconds).
     state.counters["per_tween"] =
@@ -274,9 +245,9 @@ template <class Workload>
 double allocations_per_frame(int n, int frames) {
     Workload w(n);
     for (int i = 0; i < kWarmUpFrames; ++i) w.step();
-    std::uint64_t before = g_allocations.load();
+    std::uint64_t before = bench::allocations();
     for (int i = 0; i < frames; ++i) w.step();
-    return static_cast<double>(g_allocations.load() - before) / frames;
+    return static_cast<double>(bench::allocations() - before) / frames;
 }
 
 // Passes everything to the console and keeps the time per frame of each

@@ -135,6 +135,40 @@ TEST_F(RenderTest, ClipCutsAtTheDesignAreaOnWideScreens) {
     }
 }
 
+// Overdraw is counted from what each quad covers where it may draw.
+TEST_F(RenderTest, PixelsDrawnCountOnlyWhereEachQuadMayDraw) {
+    open(840, 360);  // 21:9: the design area is 640 of the 840 pixels wide
+    const double k = camera.pixels_per_unit();
+    const float right_edge = 420 / static_cast<float>(k);  // world x of the screen's right edge
+    DrawQuad diamond = rect(0, 0, 0, 0, 1, 1, 1, 1, false);
+    diamond.corners[0] = {right_edge, -1};  // a square on its point, half past the right edge
+    diamond.corners[1] = {right_edge + 1, 0};
+    diamond.corners[2] = {right_edge, 1};
+    diamond.corners[3] = {right_edge - 1, 0};
+    struct Case {
+        const char* name;
+        std::vector<DrawQuad> quads;
+        double pixels;
+    };
+    const Case cases[] = {
+        {"inside", {rect(-1, -1, 1, 0.5f, 1, 1, 1)}, 2 * 1.5 * k * k},
+        {"clipped to the design area", {rect(-7, 0.5f, 7, 2, 1, 1, 1, 1, true)}, 640 * 1.5 * k},
+        {"backdrop to the screen's edges", {rect(-7, 0.5f, 7, 2, 1, 1, 1, 1, false)}, 840 * 1.5 * k},
+        {"turned, half off the screen", {diamond}, 1 * k * k},
+        {"overlaps counted twice", {rect(-1, -1, 1, 1, 1, 1, 1), rect(0, 0, 1, 1, 1, 1, 1)}, 5 * k * k},
+        {"wholly off the screen", {rect(right_edge + 1, 0, right_edge + 2, 1, 1, 1, 1, 1, false)}, 0},
+    };
+    for (const Case& c : cases) {
+        renderer->begin(camera, 0, 0, 0);
+        for (const DrawQuad& q : c.quads) renderer->submit(q);
+        renderer->end();
+        EXPECT_NEAR(renderer->pixels_drawn(), c.pixels, 0.5) << c.name;
+    }
+    renderer->begin(camera, 0, 0, 0);
+    renderer->end();
+    EXPECT_EQ(renderer->pixels_drawn(), 0) << "a new frame counts afresh";
+}
+
 TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
     open(640, 360);
     // A 4x2 page: left half opaque red, right half green at alpha 128.
