@@ -66,6 +66,11 @@ Job job(int i) {
     return {kind, &kEasings[(i / 3) % kEasingCount], 0.5f + 0.25f * static_cast<float>(i % 7), target};
 }
 
+// The value a tween of that kind drives, for the sides that write it themselves.
+eng::Vec3& property(SceneObject& o, TweenKind kind) {
+    return kind == TweenKind::Move ? o.position : kind == TweenKind::Scale ? o.scale : o.rotation;
+}
+
 std::vector<std::unique_ptr<SceneObject>> make_objects(int n) {
     std::vector<std::unique_ptr<SceneObject>> objects;
     objects.reserve(static_cast<std::size_t>(n));
@@ -126,9 +131,7 @@ struct TweenyWorkload {
         for (int i = 0; i < n; ++i) {
             Job j = job(i);
             SceneObject* o = objects[static_cast<std::size_t>(i)].get();
-            eng::Vec3 from = j.kind == TweenKind::Move    ? o->position
-                             : j.kind == TweenKind::Scale ? o->scale
-                                                          : o->rotation;
+            eng::Vec3 from = property(*o, j.kind);
             Tweeny3 t = tweeny::from(from.x, from.y, from.z).to(j.target.x, j.target.y, j.target.z);
             t.during(static_cast<std::uint32_t>(j.seconds * 1000));
             j.easing->apply_tweeny(t);
@@ -138,18 +141,7 @@ struct TweenyWorkload {
     void step() {
         for (TweenyTween& t : tweens) {
             const auto& v = t.tween.step(t.step * t.direction);
-            eng::Vec3 value{v[0], v[1], v[2]};
-            switch (t.kind) {
-                case TweenKind::Move:
-                    t.object->position = value;
-                    break;
-                case TweenKind::Scale:
-                    t.object->scale = value;
-                    break;
-                default:
-                    t.object->rotation = value;
-                    break;
-            }
+            property(*t.object, t.kind) = {v[0], v[1], v[2]};
             // Back and forth, like our ping-pong.
             float p = t.tween.progress();
             if (p >= 1)
@@ -183,9 +175,7 @@ struct FloorWorkload {
         for (int i = 0; i < n; ++i) {
             Job j = job(i);
             SceneObject* o = objects[static_cast<std::size_t>(i)].get();
-            eng::Vec3 from = j.kind == TweenKind::Move    ? o->position
-                             : j.kind == TweenKind::Scale ? o->scale
-                                                          : o->rotation;
+            eng::Vec3 from = property(*o, j.kind);
             tweens.push_back({from, j.target, j.seconds, 0, 1, eng::easing_function(j.easing->ours), o, j.kind});
         }
     }
@@ -200,19 +190,9 @@ struct FloorWorkload {
                 t.direction = 1;
             }
             float e = t.ease(t.elapsed / t.duration);
-            eng::Vec3 v{t.start.x + (t.end.x - t.start.x) * e, t.start.y + (t.end.y - t.start.y) * e,
-                        t.start.z + (t.end.z - t.start.z) * e};
-            switch (t.kind) {
-                case TweenKind::Move:
-                    t.object->position = v;
-                    break;
-                case TweenKind::Scale:
-                    t.object->scale = v;
-                    break;
-                default:
-                    t.object->rotation = v;
-                    break;
-            }
+            property(*t.object, t.kind) = {t.start.x + (t.end.x - t.start.x) * e,
+                                           t.start.y + (t.end.y - t.start.y) * e,
+                                           t.start.z + (t.end.z - t.start.z) * e};
         }
     }
 };
