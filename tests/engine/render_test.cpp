@@ -185,12 +185,14 @@ TEST_F(RenderTest, TheDesignAreaSitsInsideTheSafeArea) {
     expect_near(pixel(mid, 380), {0, 0, 0}, "over the home bar");
 }
 
-// Overdraw is counted from what each quad covers where it may draw.
-TEST_F(RenderTest, PixelsDrawnCountOnlyWhereEachQuadMayDraw) {
-    open(840, 360);  // 21:9: the design area is 640 of the 840 pixels wide
+// Overdraw is counted from what each quad covers on the screen.
+TEST_F(RenderTest, PixelsDrawnCountOnlyWhatIsOnTheScreen) {
+    open(840, 360);
     const double k = camera.pixels_per_unit();
-    const float right_edge = 420 / static_cast<float>(k);  // world x of the screen's right edge
-    DrawQuad diamond = rect(0, 0, 0, 0, 1, 1, 1, 1, false);
+    const eng::Vec2 origin = camera.centre();
+    const float right_edge = (840 - origin.x) / static_cast<float>(k);  // world x of the screen's right edge
+    const float left_edge = -origin.x / static_cast<float>(k);
+    DrawQuad diamond = rect(0, 0, 0, 0, 1, 1, 1);
     diamond.corners[0] = {right_edge, -1};  // a square on its point, half past the right edge
     diamond.corners[1] = {right_edge + 1, 0};
     diamond.corners[2] = {right_edge, 1};
@@ -202,11 +204,10 @@ TEST_F(RenderTest, PixelsDrawnCountOnlyWhereEachQuadMayDraw) {
     };
     const Case cases[] = {
         {"inside", {rect(-1, -1, 1, 0.5f, 1, 1, 1)}, 2 * 1.5 * k * k},
-        {"clipped to the design area", {rect(-7, 0.5f, 7, 2, 1, 1, 1, 1, true)}, 640 * 1.5 * k},
-        {"backdrop to the screen's edges", {rect(-7, 0.5f, 7, 2, 1, 1, 1, 1, false)}, 840 * 1.5 * k},
+        {"band wider than the screen", {rect(left_edge - 3, 0.5f, right_edge + 3, 2, 1, 1, 1)}, 840 * 1.5 * k},
         {"turned, half off the screen", {diamond}, 1 * k * k},
         {"overlaps counted twice", {rect(-1, -1, 1, 1, 1, 1, 1), rect(0, 0, 1, 1, 1, 1, 1)}, 5 * k * k},
-        {"wholly off the screen", {rect(right_edge + 1, 0, right_edge + 2, 1, 1, 1, 1, 1, false)}, 0},
+        {"wholly off the screen", {rect(right_edge + 1, 0, right_edge + 2, 1, 1, 1, 1)}, 0},
     };
     for (const Case& c : cases) {
         renderer->begin(camera, 0, 0, 0);

@@ -48,7 +48,7 @@ public:
     void end();
 
     int draw_calls() const;  // in the last frame
-    // Pixels the last frame's quads covered (each clipped to where it may draw),
+    // Pixels the last frame's quads covered (each clipped to the screen),
     // overlaps counted as often as they are drawn: over the screen's pixels, the overdraw.
     double pixels_drawn() const;
 

@@ -149,7 +149,7 @@ struct Renderer::Impl {
     int draw_calls = 0;
     double pixels_drawn = 0;
     float pixels_per_unit = 1;
-    Rect screen_world, design_world;  // where quads may draw, in world units
+    Rect screen_world;  // the screen in world units
     std::uint64_t frame = 0;
 
     std::vector<GLuint> page_textures;                // every atlas page uploaded, freed with the renderer
@@ -417,11 +417,8 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glUseProgram(m.program);
     const float k = camera.pixels_per_unit();
     m.pixels_per_unit = k;
-    auto to_world = [&](float px, float py) { return Vec2{(px - w * 0.5f) / k, (h * 0.5f - py) / k}; };
-    Vec2 s0 = to_world(0, static_cast<float>(h)), s1 = to_world(static_cast<float>(w), 0);
-    Vec2 d0 = to_world(area.min_x, area.max_y), d1 = to_world(area.max_x, area.min_y);
-    m.screen_world = {s0.x, s0.y, s1.x, s1.y};
-    m.design_world = {d0.x, d0.y, d1.x, d1.y};
+    const Vec2 origin = camera.centre();
+    m.screen_world = {-origin.x / k, (origin.y - h) / k, (w - origin.x) / k, origin.y / k};
     glUniform2f(m.u_scale, w > 0 ? 2 * k / w : 0, h > 0 ? 2 * k / h : 0);
     // The world's origin sits in the middle of the safe area, not always of the screen.
     const Vec2 c = camera.centre();
@@ -459,7 +456,7 @@ void Renderer::submit(const DrawQuad& quad) {
     for (int c = 0; c < 4; ++c)
         m.vertices.push_back({quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al});
     const float k = m.pixels_per_unit;
-    m.pixels_drawn += clipped_area(quad.corners, quad.clip ? m.design_world : m.screen_world) * k * k;
+    m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
 }
 
 double Renderer::pixels_drawn() const {
