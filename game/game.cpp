@@ -4,14 +4,31 @@
 #include <utility>
 
 #include "engine/world.hpp"
+#include "game/ads/AdController.hpp"
+#include "game/ads/NativeAdPanel.hpp"
+#include "game/ads/test_network.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
-#include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/main_menu/MainMenu.hpp"  // store_page_address
 
 namespace game {
 namespace {
+
+// Content may name the scene objects a native ad panel fills.
+std::unique_ptr<eng::Behaviour> make_native_ad_panel(const nlohmann::json& p) {
+    auto panel = std::make_unique<NativeAdPanel>();
+    if (p.is_object()) {
+        auto& v = panel->views;
+        for (auto [key, field] : {std::pair{"adNativePanel", &v.adNativePanel}, {"adIcon", &v.adIcon},
+                                  {"BodyImage", &v.BodyImage}, {"adChoices", &v.adChoices},
+                                  {"adHeadline", &v.adHeadline}, {"adCallToAction", &v.adCallToAction},
+                                  {"adAdvertiser", &v.adAdvertiser}, {"NativePanelChild", &v.NativePanelChild}})
+            if (p.contains(key)) *field = p.at(key).get<std::string>();
+    }
+    return panel;
+}
 
 template <int... I>
 void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I...>) {
@@ -38,11 +55,18 @@ void install(eng::BehaviourRegistry& r) {
     r.add<BgSoundController>("BgSoundController");
     r.add<destroy_dont>("destroy_dont");
     r.add<CollisionScript>("CollisionScript");
+    r.add<AdController>("AdController");
+    r.add("NativeAdPanel", make_native_ad_panel);
 }
 
-void configure(eng::World& world) {
+void configure(eng::World& world, const Settings& settings) {
     for (const SceneEntry& s : kScenes)
         if (!s.content.empty()) world.set_scene_file(s.index, std::string(s.content));
+    ads::TestNetworkOptions options;
+    options.mode = ads::parse_ad_mode(settings.ads).value_or(ads::AdMode::NoFill);
+    options.seed = settings.seed;
+    options.address = store_page_address();
+    world.set_service(std::make_shared<ads::AdNetworks>(ads::TestNetwork::make(world, std::move(options))));
 }
 
 }  // namespace game

@@ -128,7 +128,69 @@ void World::render(Renderer& renderer, const Camera& camera) {
             }
         }
     }
+    if (!layers_.empty()) {
+        ScreenPainter painter(*this, renderer, camera);
+        for (ScreenLayer* l : layers_) l->draw(painter);
+    }
     renderer.end();
+}
+
+ScreenPainter::ScreenPainter(World& world, Renderer& renderer, const Camera& camera)
+    : world_(world), renderer_(renderer) {
+    float w = camera.visible_width() / 2, h = camera.visible_height() / 2;
+    screen_ = {-w, -h, w, h};
+}
+
+namespace {
+DrawQuad rect_quad(const Rect& r) {
+    DrawQuad q;
+    q.corners[0] = {r.min_x, r.min_y};
+    q.corners[1] = {r.max_x, r.min_y};
+    q.corners[2] = {r.max_x, r.max_y};
+    q.corners[3] = {r.min_x, r.max_y};
+    q.clip = false;
+    return q;
+}
+}  // namespace
+
+void ScreenPainter::fill(const Rect& r, float red, float green, float blue, float alpha) {
+    DrawQuad q = rect_quad(r);
+    q.texture = renderer_.white_texture();
+    q.r = red;
+    q.g = green;
+    q.b = blue;
+    q.a = alpha;
+    renderer_.submit(q);
+}
+
+void ScreenPainter::image(std::string_view reference, const Rect& r, float alpha) {
+    const ImageCollection* c = nullptr;
+    std::string error;
+    const ImageInfo* img = world_.resolve_image(reference, &c, error);
+    if (!img) return;
+    DrawQuad q = rect_quad(r);
+    q.u0 = img->u0;
+    q.u1 = img->u1;
+    q.v0 = img->v0;
+    q.v1 = img->v1;
+    q.texture = page_texture(renderer_, c, img->page, world_.log());
+    q.a = alpha;
+    renderer_.submit(q);
+}
+
+void ScreenPainter::text(TextLabel& t, Vec2 at) {
+    renderer_.prepare_text(t, world_.asset_root() + "/fonts");
+    if (!t.texture || t.tex_h == 0) return;
+    float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
+    float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+    float x0 = at.x + (t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2));
+    DrawQuad q = rect_quad({x0, at.y - h / 2, x0 + w, at.y + h / 2});
+    q.texture = t.texture;
+    q.r = t.r;
+    q.g = t.g;
+    q.b = t.b;
+    q.a = t.alpha;
+    renderer_.submit(q);
 }
 
 }  // namespace eng

@@ -1,0 +1,61 @@
+#include "game/ads/courier.hpp"
+
+#include <algorithm>
+
+namespace game::ads {
+
+Courier::Courier() : thread_([this] { work(); }) {}
+
+Courier::~Courier() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void Courier::post_after(double seconds, std::function<void()> job) {
+    auto due = std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        jobs_.push_back({due, sequence_++, std::move(job)});
+    }
+    wake_.notify_all();
+}
+
+void Courier::settle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return (jobs_.empty() && !running_job_) || stopping_; });
+}
+
+void Courier::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stopping_) return;
+        if (jobs_.empty()) {
+            idle_.notify_all();
+            wake_.wait(lock);
+            continue;
+        }
+        auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+        });
+        if (next->due > std::chrono::steady_clock::now()) {
+            wake_.wait_until(lock, next->due);
+            continue;
+        }
+        std::function<void()> run = std::move(next->run);
+        jobs_.erase(next);
+        running_job_ = true;
+        lock.unlock();
+        run();
+        lock.lock();
+        running_job_ = false;
+    }
+}
+
+}  // namespace game::ads

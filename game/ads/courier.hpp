@@ -1,0 +1,43 @@
+// One worker thread that runs jobs after a delay, the way a network answers
+// some time after it was asked. Jobs run one at a time, in order of their due time.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace game::ads {
+
+class Courier {
+public:
+    Courier();
+    // Drops what has not run yet and joins the thread.
+    ~Courier();
+    Courier(const Courier&) = delete;
+    Courier& operator=(const Courier&) = delete;
+
+    void post_after(double seconds, std::function<void()> job);
+    // Waits until nothing is queued or running (tests).
+    void settle();
+
+private:
+    struct Job {
+        std::chrono::steady_clock::time_point due;
+        std::uint64_t sequence;
+        std::function<void()> run;
+    };
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::vector<Job> jobs_;
+    std::uint64_t sequence_ = 0;
+    bool running_job_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace game::ads
