@@ -28,16 +28,20 @@ void Courier::post_after(double seconds, std::function<void()> job) {
 }
 
 void Courier::settle() {
+    auto now = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return (jobs_.empty() && !running_job_) || stopping_; });
+    idle_.wait(lock, [&] {
+        bool due = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now; });
+        return (!due && !running_job_) || stopping_;
+    });
 }
 
 void Courier::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return;
+        idle_.notify_all();
         if (jobs_.empty()) {
-            idle_.notify_all();
             wake_.wait(lock);
             continue;
         }

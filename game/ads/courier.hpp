@@ -20,7 +20,7 @@ public:
     Courier& operator=(const Courier&) = delete;
 
     void post_after(double seconds, std::function<void()> job);
-    // Waits until nothing is queued or running (tests).
+    // Waits until every job due by now has run (tests); later ones may wait.
     void settle();
 
 private:

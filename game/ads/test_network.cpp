@@ -262,7 +262,7 @@ TestNetwork::Answer TestNetwork::decide_locked(const AdRequest& request, const H
     case AdMode::Flaky: {
         static constexpr std::string_view kTroubles[] = {"No fill.", "Network error.", "Request timed out."};
         bool fill = random_.unit() < 0.6f;
-        double delay = random_.range(0.1f, 3.0f);
+        double delay = random_.range(0.0f, static_cast<float>(options_.flaky_longest));
         std::size_t trouble = static_cast<std::size_t>(random_.next_u64() % std::size(kTroubles));
         return {fill, delay, fill ? std::string() : std::string(kTroubles[trouble])};
     }

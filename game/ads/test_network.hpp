@@ -31,6 +31,7 @@ struct TestNetworkOptions {
     AdMode mode = AdMode::NoFill;
     double answer_seconds = 0.4;  // fill and nofill
     double slow_seconds = 5;      // slow
+    double flaky_longest = 3;     // flaky: the longest delay of an answer
     std::uint64_t seed = 1;       // flaky
     std::string address;          // where every house ad leads (our own page)
 };
