@@ -120,7 +120,7 @@ std::optional<eng::Rect> AdScreen::close_rect() const {
     return around({card.max_x - 0.1f, card.max_y - 0.1f}, kCloseRadius, kCloseRadius);
 }
 
-eng::Rect AdScreen::hold_rect() const { return around({0, -0.35f}, 0.8f, 0.8f); }
+eng::Rect AdScreen::hold_rect() const { return around({0, -0.5f}, 0.8f, 0.8f); }
 
 eng::Rect AdScreen::back_rect() const { return around({2.95f, 1.95f}, kCloseRadius, kCloseRadius); }
 
@@ -238,12 +238,12 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
 void AdScreen::draw_gate(eng::ScreenPainter& painter) {
     painter.fill(painter.screen(), 0.05f, 0.08f, 0.15f, 0.7f);
     painter.image("ads/gate_panel", around({0, 0}, 3.3f, 2.3f));
-    painter.text(gate_title_, {0, 1.45f});
-    painter.text(gate_hint_, {0, 0.85f});
+    painter.text(gate_title_, {0, 1.05f});
+    painter.text(gate_hint_, {0, 0.5f});
     eng::Rect hold = hold_rect();
     painter.image("ads/hold", hold);
     float k = static_cast<float>(std::min(1.0, gate_->held / kHoldSeconds));
-    eng::Rect bar = around({0, -1.55f}, 1.8f, 0.12f);
+    eng::Rect bar = around({0, -1.62f}, 1.8f, 0.12f);
     painter.fill(bar, 0.85f, 0.8f, 0.7f);
     painter.fill({bar.min_x, bar.min_y, bar.min_x + (bar.max_x - bar.min_x) * k, bar.max_y}, 0.36f, 0.74f, 0.33f);
     painter.image("ads/close", back_rect());

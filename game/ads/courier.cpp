@@ -4,7 +4,9 @@
 
 namespace game::ads {
 
-Courier::Courier() : thread_([this] { work(); }) {}
+Courier::Courier() {
+    if (kThreaded) thread_ = std::thread([this] { work(); });
+}
 
 Courier::~Courier() {
     {
@@ -13,7 +15,7 @@ Courier::~Courier() {
         jobs_.clear();
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void Courier::post_after(double seconds, std::function<void()> job) {
@@ -28,12 +30,35 @@ void Courier::post_after(double seconds, std::function<void()> job) {
 }
 
 void Courier::settle() {
+    if (!kThreaded) return pump();
     auto now = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] {
         bool due = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now; });
         return (!due && !running_job_) || stopping_;
     });
+}
+
+std::vector<Courier::Job>::iterator Courier::earliest() {
+    return std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+}
+
+void Courier::pump() {
+    if (kThreaded) return;
+    for (;;) {
+        std::function<void()> run;
+        {
+            std::lock_guard lock(mutex_);
+            auto now = std::chrono::steady_clock::now();
+            auto next = earliest();
+            if (next == jobs_.end() || next->due > now) return;
+            run = std::move(next->run);
+            jobs_.erase(next);
+        }
+        run();
+    }
 }
 
 void Courier::work() {
@@ -45,9 +70,7 @@ void Courier::work() {
             wake_.wait(lock);
             continue;
         }
-        auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-        });
+        auto next = earliest();
         if (next->due > std::chrono::steady_clock::now()) {
             wake_.wait_until(lock, next->due);
             continue;

@@ -1,5 +1,7 @@
 // One worker thread that runs jobs after a delay, the way a network answers
 // some time after it was asked. Jobs run one at a time, in order of their due time.
+// A browser page without threads has no worker: there pump(), called once a
+// frame, runs the jobs that are due.
 #pragma once
 
 #include <chrono>
@@ -22,6 +24,8 @@ public:
     void post_after(double seconds, std::function<void()> job);
     // Waits until every job due by now has run (tests); later ones may wait.
     void settle();
+    // Runs the due jobs where there is no worker thread; nothing otherwise.
+    void pump();
 
 private:
     struct Job {
@@ -30,6 +34,13 @@ private:
         std::function<void()> run;
     };
     void work();
+    std::vector<Job>::iterator earliest();  // mutex_ held
+    static constexpr bool kThreaded =
+#ifdef __EMSCRIPTEN__
+        false;
+#else
+        true;
+#endif
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;

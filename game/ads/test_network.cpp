@@ -339,6 +339,7 @@ std::vector<AdRequest> TestNetwork::requests() const {
 
 // Frame thread: the banner that loaded last is the one across the top.
 void TestNetwork::before_frame() {
+    courier_.pump();
     std::shared_ptr<Ad> showing;
     const HouseAd* house = nullptr;
     {

@@ -56,8 +56,8 @@ std::shared_ptr<TestNetwork> install_network(eng::World& world, AdMode mode, std
 class Ads : public ::testing::Test {
 public:  // the table's actions use the helpers too
     void start(AdMode mode, std::string address = kAddress) {
-        h.reset();  // the controller of an earlier start goes with its world
-        net.reset();
+        net.reset();  // the network lives no longer than its world
+        h.reset();    // and the controller of an earlier start goes with its world
         h = std::make_unique<Harness>(0, [&](eng::World& w) { net = install_network(w, mode, address); });
         ASSERT_NE(AdController::Instance, nullptr);
         settle();
