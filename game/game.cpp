@@ -10,8 +10,13 @@
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
+#include "game/input/pipe_drag.hpp"
+#include "game/input/tool_drag.hpp"
+#include "game/scenes/end/end.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
-#include "game/scenes/main_menu/MainMenu.hpp"  // store_page_address
+#include "game/scenes/main_menu/MainMenu.hpp"  // also store_page_address
+#include "game/scenes/paint/PaintCar.hpp"
+#include "game/scenes/tyre_choice/ChooseTyre.hpp"
 
 namespace game {
 namespace {
@@ -40,6 +45,9 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
+    r.add<ChooseTyre>("ChooseTyre");
+    r.add<PaintCar>("PaintCar");
+    r.add<End>("End");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {
@@ -55,6 +63,8 @@ void install(eng::BehaviourRegistry& r) {
     r.add<BgSoundController>("BgSoundController");
     r.add<destroy_dont>("destroy_dont");
     r.add<CollisionScript>("CollisionScript");
+    r.add<Drag1>("Drag1");
+    r.add<Drag>("Drag");
     r.add<AdController>("AdController");
     r.add("NativeAdPanel", make_native_ad_panel);
 }

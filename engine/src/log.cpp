@@ -10,7 +10,7 @@ void Log::write(const std::string& line) {
     lines_.push_back(line);
 }
 
-std::vector<std::string> Log::lines() const {
+std::vector<std::string> Log::snapshot() const {
     std::lock_guard lock(mutex_);
     return lines_;
 }

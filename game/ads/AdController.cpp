@@ -309,13 +309,12 @@ void show_interstitial_ad() {
     if (AdController::Instance) AdController::Instance->ShowInterstitialAd();
 }
 
-bool ask_second_network_interstitial(eng::Log& log) {
-    if (!AdController::Instance) {
-        log.write("no ad controller: the second network's interstitial is skipped");
-        return false;
+void show_second_network_interstitial(eng::Log& log, std::string_view scene) {
+    if (AdController::Instance) {
+        AdController::Instance->ShowSecondNetworkInterstitial();
+        return;
     }
-    AdController::Instance->ShowSecondNetworkInterstitial();
-    return true;
+    log.write(std::string(scene) + ": no ad controller, no interstitial");
 }
 
 }  // namespace game

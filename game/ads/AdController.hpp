@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "game/ads/networks.hpp"
 #include "game/core/script.hpp"
@@ -105,9 +106,9 @@ private:
 // Asks the one controller for the first network's interstitial (the play button).
 void show_interstitial_ad();
 
-// Asks the one controller for the second network's interstitial; with no live
-// controller (a scene started on its own) one log line says so and nothing
-// else happens. True when the controller was asked.
-bool ask_second_network_interstitial(eng::Log& log);
+// Asks the one controller for the second network's interstitial. A scene
+// started on its own (no menu before it) has no controller: it says so once and
+// goes on with its start-up rather than ending it there.
+void show_second_network_interstitial(eng::Log& log, std::string_view scene);
 
 }  // namespace game

@@ -114,7 +114,7 @@ TEST(Log, ManyThreadsWriteWithoutLosingALine) {
         });
     for (int i = 0; i < 100; ++i) (void)log.contains("thread 3");
     for (auto& w : writers) w.join();
-    EXPECT_EQ(log.lines().size(), 2000u);
+    EXPECT_EQ(log.snapshot().size(), 2000u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::shared_ptr<TestNetwork> install_network(eng::World& world, AdMode mode, std
 
 // Whether the lines appear in the log in this order (others may come between).
 ::testing::AssertionResult logged_in_order(const eng::Log& log, const std::vector<std::string>& wanted) {
-    auto lines = log.lines();
+    auto lines = log.snapshot();
     auto at = lines.begin();
     for (const std::string& w : wanted) {
         at = std::find(at, lines.end(), w);
@@ -236,7 +236,8 @@ TEST_F(Ads, PlayBeforeTheInterstitialLoadedAsksForAFreshOneAndShowsNothing) {
 TEST_F(Ads, SecondNetworkInterstitialWithNothingReadyLeavesTheGameRunning) {
     start(AdMode::NoFill);
     eng::Ticks before = h->world->now();
-    EXPECT_TRUE(ask_second_network_interstitial(h->log));
+    show_second_network_interstitial(h->log, "Test");
+    EXPECT_EQ(h->log_count("no ad controller"), 0);
     settle();
     h->frames(60);
     EXPECT_FALSE(covered());
@@ -248,8 +249,8 @@ TEST_F(Ads, SecondNetworkInterstitialWithNothingReadyLeavesTheGameRunning) {
 TEST_F(Ads, WithNoControllerTheSecondNetworkInterstitialIsSkippedWithOneLine) {
     Harness lift(1);
     ASSERT_EQ(AdController::Instance, nullptr);
-    EXPECT_FALSE(ask_second_network_interstitial(lift.log));
-    EXPECT_EQ(lift.log_count("no ad controller"), 1);
+    show_second_network_interstitial(lift.log, "LiftCar");
+    EXPECT_EQ(lift.log_count("LiftCar: no ad controller, no interstitial"), 1);
 }
 
 TEST_F(Ads, SecondNetworkRewardedIsShownOnceReadyAndItsResultsGrantOrWarn) {
@@ -451,7 +452,7 @@ TEST_F(Ads, FlakyAnswersFromAnotherThreadWhileFramesRun) {
     }
     settle();
     EXPECT_FALSE(covered());
-    for (const std::string& line : h->log.lines()) {
+    for (const std::string& line : h->log.snapshot()) {
         if (line.rfind("Native ad failed to load: ", 0) == 0) continue;
         EXPECT_TRUE(known.count(line)) << "unexpected line: " << line;
     }

@@ -30,10 +30,11 @@ public:
         loaded = world->load_scene_now(scene, &error);
         EXPECT_TRUE(loaded) << error;
     }
-    // A scene file of the tests' own (tests/game/fixtures/NAME), played as scene 0.
-    explicit Harness(const std::string& fixture) : Harness(Blank{}) {
+    // A scene file of the tests' own (tests/game/fixtures/NAME), played as scene 0
+    // or as the scene index whose objects it stands in for.
+    explicit Harness(const std::string& fixture, int index = 0) : Harness(Blank{}) {
         std::string error;
-        loaded = world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, 0, &error);
+        loaded = world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, index, &error);
         EXPECT_TRUE(loaded) << error;
     }
     void reload_fixture(const std::string& fixture) {
@@ -98,7 +99,7 @@ public:
     bool playing(const std::string& name) { return world->sound_playing(obj(name)); }
     int log_count(const std::string& fragment) const {
         int n = 0;
-        for (auto& l : log.lines())
+        for (auto& l : log.snapshot())  // the ad networks may be writing
             if (l.find(fragment) != std::string::npos) ++n;
         return n;
     }

@@ -25,9 +25,12 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
             events.push_back({kind, f, x, y});
         }
         if (dice.unit() < 0.004f) h.world->set_multi_touch(dice.unit() < 0.5f);
-        if (dice.unit() < 0.003f) h.world->load_scene(static_cast<int>(dice.range(0, 2.99f)) % 3);
+        if (dice.unit() < 0.003f) {
+            int index = static_cast<int>(dice.range(0, 6.99f)) % 7;
+            if (h.world->has_scene(index)) h.world->load_scene(index);
+        }
         h.frame(events);
-        ASSERT_TRUE(h.world->scene_index() == 0 || h.world->scene_index() == 1);
+        ASSERT_TRUE(h.world->has_scene(h.world->scene_index()));
     }
     EXPECT_GT(h.world->scene_loads(), 5u);
     // Both scenes still play from the start after all that.

@@ -12,8 +12,11 @@ namespace eng {
 class Log {
 public:
     void write(const std::string& line);
-    // A copy of the lines so far, so that a reader never races a writer.
-    std::vector<std::string> lines() const;
+    // The lines so far. Read them so only while no other thread can write
+    // (tests after the networks have settled); snapshot() is safe at any time.
+    const std::vector<std::string>& lines() const { return lines_; }
+    // A copy of the lines so far, taken under the lock.
+    std::vector<std::string> snapshot() const;
     bool contains(const std::string& fragment) const;
     void clear();
     void set_echo(bool echo);
