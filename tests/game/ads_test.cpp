@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <set>
@@ -144,6 +145,7 @@ const LogCase kLogCases[] = {
     {"interstitial tapped, the grown-up lets it open", AdMode::Fill,
      [](Ads& t) {
          t.ctl().ShowInterstitialAd();
+         t.settle();  // the opening comes from the network's thread, in its own time
          t.tap_at(Ads::centre(t.screen().card_rect()));
          t.hold_gate(3.1);
      },
@@ -190,7 +192,13 @@ const LogCase kLogCases[] = {
      [](Ads& t) { t.ctl().ShowSecondNetworkInterstitial(); }, {"The ad did not finish due to an error."}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, AdLogLines, ::testing::ValuesIn(kLogCases));
+INSTANTIATE_TEST_SUITE_P(Table, AdLogLines, ::testing::ValuesIn(kLogCases),
+                         [](const ::testing::TestParamInfo<LogCase>& info) {
+                             std::string name;
+                             for (char ch : std::string(info.param.what))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 // --- the play button --------------------------------------------------------------
 
