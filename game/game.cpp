@@ -26,10 +26,14 @@ std::unique_ptr<eng::Behaviour> make_native_ad_panel(const nlohmann::json& p) {
     auto panel = std::make_unique<NativeAdPanel>();
     if (p.is_object()) {
         auto& v = panel->views;
-        for (auto [key, field] : {std::pair{"adNativePanel", &v.adNativePanel}, {"adIcon", &v.adIcon},
-                                  {"BodyImage", &v.BodyImage}, {"adChoices", &v.adChoices},
-                                  {"adHeadline", &v.adHeadline}, {"adCallToAction", &v.adCallToAction},
-                                  {"adAdvertiser", &v.adAdvertiser}, {"NativePanelChild", &v.NativePanelChild}})
+        for (auto [key, field] : {std::pair{"adNativePanel", &v.adNativePanel},
+                                  {"adIcon", &v.adIcon},
+                                  {"BodyImage", &v.BodyImage},
+                                  {"adChoices", &v.adChoices},
+                                  {"adHeadline", &v.adHeadline},
+                                  {"adCallToAction", &v.adCallToAction},
+                                  {"adAdvertiser", &v.adAdvertiser},
+                                  {"NativePanelChild", &v.NativePanelChild}})
             if (p.contains(key)) *field = p.at(key).get<std::string>();
     }
     return panel;

@@ -401,7 +401,9 @@ void World::add_screen_layer(ScreenLayer& layer) {
     if (std::find(layers_.begin(), layers_.end(), &layer) == layers_.end()) layers_.push_back(&layer);
 }
 
-void World::remove_screen_layer(ScreenLayer& layer) { std::erase(layers_, &layer); }
+void World::remove_screen_layer(ScreenLayer& layer) {
+    std::erase(layers_, &layer);
+}
 
 bool World::covered() const {
     return std::any_of(layers_.begin(), layers_.end(), [](const ScreenLayer* l) { return l->covers(); });

@@ -49,8 +49,12 @@ AdController::~AdController() {
     if (Instance == this) Instance = nullptr;
 }
 
-ads::FirstNetwork* AdController::first() const { return networks_ ? networks_->first.get() : nullptr; }
-ads::SecondNetwork* AdController::second() const { return networks_ ? networks_->second.get() : nullptr; }
+ads::FirstNetwork* AdController::first() const {
+    return networks_ ? networks_->first.get() : nullptr;
+}
+ads::SecondNetwork* AdController::second() const {
+    return networks_ ? networks_->second.get() : nullptr;
+}
 
 void AdController::log(const std::string& line) {
     if (log_) log_->write(line);
@@ -259,23 +263,37 @@ void AdController::GiveReward() {
 
 // --- events -----------------------------------------------------------------------
 
-void AdController::HandleAdLoaded() { log("HandleAdLoaded event received"); }
+void AdController::HandleAdLoaded() {
+    log("HandleAdLoaded event received");
+}
 void AdController::HandleFailedToReceiveAd(const std::string& message) {
     log("HandleFailedToReceiveAd event received with message: " + message);
 }
-void AdController::HandleAdOpened() { log("HandleAdOpened event received"); }
-void AdController::HandleAdClosed() { log("HandleAdClosed event received"); }
-void AdController::HandleAdLeavingApplication() { log("HandleAdLeavingApplication event received"); }
+void AdController::HandleAdOpened() {
+    log("HandleAdOpened event received");
+}
+void AdController::HandleAdClosed() {
+    log("HandleAdClosed event received");
+}
+void AdController::HandleAdLeavingApplication() {
+    log("HandleAdLeavingApplication event received");
+}
 
-void AdController::HandleRewardedAdLoaded() { log("HandleRewardedAdLoaded event received"); }
+void AdController::HandleRewardedAdLoaded() {
+    log("HandleRewardedAdLoaded event received");
+}
 void AdController::HandleRewardedAdFailedToLoad(const std::string& message) {
     log("HandleRewardedAdFailedToLoad event received with message: " + message);
 }
-void AdController::HandleRewardedAdOpening() { log("HandleRewardedAdOpening event received"); }
+void AdController::HandleRewardedAdOpening() {
+    log("HandleRewardedAdOpening event received");
+}
 void AdController::HandleRewardedAdFailedToShow(const std::string& message) {
     log("HandleRewardedAdFailedToShow event received with message: " + message);
 }
-void AdController::HandleRewardedAdClosed() { log("HandleRewardedAdClosed event received"); }
+void AdController::HandleRewardedAdClosed() {
+    log("HandleRewardedAdClosed event received");
+}
 void AdController::HandleUserEarnedReward(const ads::Reward& reward) {
     GiveReward();
     log("HandleRewardedAdRewarded event received for " + amount_text(reward.amount) + " " + reward.type);
@@ -284,7 +302,9 @@ void AdController::HandleUserEarnedReward(const ads::Reward& reward) {
 void AdController::HandleRewardedInterstitialFailedToPresent() {
     log("Rewarded interstitial ad has failed to present.");
 }
-void AdController::HandleRewardedInterstitialPresented() { log("Rewarded interstitial ad has presented."); }
+void AdController::HandleRewardedInterstitialPresented() {
+    log("Rewarded interstitial ad has presented.");
+}
 void AdController::HandleRewardedInterstitialDismissed() {
     log("Rewarded interstitial ad has dismissed presentation.");
 }

@@ -97,7 +97,8 @@ private:
     mutable std::mutex mutex_;
     std::string reward_;  // guarded by mutex_
     std::shared_ptr<ads::FirstNetworkAd> bannerView, interstitialAd, rewardedAd;
-    std::shared_ptr<ads::FirstNetworkAd> rewardedInterstitialAd;  // guarded by mutex_: stored by a network's answer
+    std::shared_ptr<ads::FirstNetworkAd>
+        rewardedInterstitialAd;  // guarded by mutex_: stored by a network's answer
     ads::AdNetworks* networks_ = nullptr;
     eng::Log* log_ = nullptr;
     bool listening_ = false;

@@ -23,7 +23,9 @@ const eng::OperationTable& NativeAdPanel::operations() const {
     return table;
 }
 
-void NativeAdPanel::on_load() { Instance = this; }
+void NativeAdPanel::on_load() {
+    Instance = this;
+}
 
 namespace {
 ads::FirstNetwork* first_network(eng::World& world) {
@@ -46,8 +48,12 @@ eng::SceneObject& NativeAdPanel::view(const std::string& name) const {
     return *o;
 }
 
-bool NativeAdPanel::panel_shown() const { return view(views.NativePanelChild).active; }
-void NativeAdPanel::set_panel_shown(bool shown) { view(views.NativePanelChild).active = shown; }
+bool NativeAdPanel::panel_shown() const {
+    return view(views.NativePanelChild).active;
+}
+void NativeAdPanel::set_panel_shown(bool shown) {
+    view(views.NativePanelChild).active = shown;
+}
 
 void NativeAdPanel::Requestnative() {
     if (panel_shown()) return;

@@ -28,7 +28,8 @@ public:
     struct Views {
         std::string adNativePanel = "adNativePanel";  // not used
         std::string adIcon = "adIcon", BodyImage = "BodyImage", adChoices = "adChoices";
-        std::string adHeadline = "adHeadline", adCallToAction = "adCallToAction", adAdvertiser = "adAdvertiser";
+        std::string adHeadline = "adHeadline", adCallToAction = "adCallToAction",
+                    adAdvertiser = "adAdvertiser";
         std::string NativePanelChild = "NativePanelChild";
     } views;
 

@@ -17,7 +17,9 @@ eng::Rect around(eng::Vec2 c, float half_w, float half_h) {
     return {c.x - half_w, c.y - half_h, c.x + half_w, c.y + half_h};
 }
 
-eng::Rect grown(const eng::Rect& r, float by) { return {r.min_x - by, r.min_y - by, r.max_x + by, r.max_y + by}; }
+eng::Rect grown(const eng::Rect& r, float by) {
+    return {r.min_x - by, r.min_y - by, r.max_x + by, r.max_y + by};
+}
 
 eng::TextLabel label(float height, float r, float g, float b) {
     eng::TextLabel t;
@@ -44,7 +46,9 @@ AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()>
     world_.add_screen_layer(*this);
 }
 
-AdScreen::~AdScreen() { world_.remove_screen_layer(*this); }
+AdScreen::~AdScreen() {
+    world_.remove_screen_layer(*this);
+}
 
 // --- what is shown -------------------------------------------------------------
 
@@ -111,7 +115,9 @@ eng::Rect AdScreen::banner_rect() const {
     return {s.min_x, s.max_y - kBannerHeight, s.max_x, s.max_y};
 }
 
-eng::Rect AdScreen::card_rect() const { return around({0, -0.15f}, 3.6f, 2.025f); }
+eng::Rect AdScreen::card_rect() const {
+    return around({0, -0.15f}, 3.6f, 2.025f);
+}
 
 std::optional<eng::Rect> AdScreen::close_rect() const {
     if (gate_ || !full_) return std::nullopt;
@@ -120,9 +126,13 @@ std::optional<eng::Rect> AdScreen::close_rect() const {
     return around({card.max_x - 0.1f, card.max_y - 0.1f}, kCloseRadius, kCloseRadius);
 }
 
-eng::Rect AdScreen::hold_rect() const { return around({0, -0.5f}, 0.8f, 0.8f); }
+eng::Rect AdScreen::hold_rect() const {
+    return around({0, -0.5f}, 0.8f, 0.8f);
+}
 
-eng::Rect AdScreen::back_rect() const { return around({2.95f, 1.95f}, kCloseRadius, kCloseRadius); }
+eng::Rect AdScreen::back_rect() const {
+    return around({2.95f, 1.95f}, kCloseRadius, kCloseRadius);
+}
 
 AdScreen::Part AdScreen::part_at(eng::Vec2 p) const {
     if (gate_) {
@@ -131,7 +141,8 @@ AdScreen::Part AdScreen::part_at(eng::Vec2 p) const {
         return Part::None;
     }
     if (full_) {
-        if (auto close = close_rect(); close && grown(*close, kCloseSlack).contains(p.x, p.y)) return Part::Close;
+        if (auto close = close_rect(); close && grown(*close, kCloseSlack).contains(p.x, p.y))
+            return Part::Close;
         if (card_rect().contains(p.x, p.y)) return Part::Card;
         return Part::None;
     }
@@ -181,13 +192,24 @@ bool AdScreen::touch(const platform::PointerEvent& event, eng::Vec2 world) {
 
 void AdScreen::act(Part part) {
     switch (part) {
-    case Part::Back: gate_.reset(); break;
-    case Part::Close: close_full_screen(); break;
-    case Part::Card: ask_grown_up(full_->ad.leaving); break;
-    case Part::Banner: ask_grown_up(banner_->opened); break;
-    case Part::NativeView: ask_grown_up(nullptr); break;
-    case Part::Hold:
-    case Part::None: break;
+        case Part::Back:
+            gate_.reset();
+            break;
+        case Part::Close:
+            close_full_screen();
+            break;
+        case Part::Card:
+            ask_grown_up(full_->ad.leaving);
+            break;
+        case Part::Banner:
+            ask_grown_up(banner_->opened);
+            break;
+        case Part::NativeView:
+            ask_grown_up(nullptr);
+            break;
+        case Part::Hold:
+        case Part::None:
+            break;
     }
 }
 
@@ -245,7 +267,8 @@ void AdScreen::draw_gate(eng::ScreenPainter& painter) {
     float k = static_cast<float>(std::min(1.0, gate_->held / kHoldSeconds));
     eng::Rect bar = around({0, -1.62f}, 1.8f, 0.12f);
     painter.fill(bar, 0.85f, 0.8f, 0.7f);
-    painter.fill({bar.min_x, bar.min_y, bar.min_x + (bar.max_x - bar.min_x) * k, bar.max_y}, 0.36f, 0.74f, 0.33f);
+    painter.fill({bar.min_x, bar.min_y, bar.min_x + (bar.max_x - bar.min_x) * k, bar.max_y}, 0.36f, 0.74f,
+                 0.33f);
     painter.image("ads/close", back_rect());
 }
 

@@ -15,7 +15,7 @@
 namespace eng {
 class SceneObject;
 class World;
-}
+}  // namespace eng
 
 namespace game::ads {
 

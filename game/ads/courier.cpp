@@ -19,8 +19,9 @@ Courier::~Courier() {
 }
 
 void Courier::post_after(double seconds, std::function<void()> job) {
-    auto due = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    auto due =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;

@@ -16,10 +16,14 @@ std::optional<AdMode> parse_ad_mode(std::string_view text) {
 
 std::string_view ad_mode_name(AdMode mode) {
     switch (mode) {
-    case AdMode::Fill: return "fill";
-    case AdMode::NoFill: return "nofill";
-    case AdMode::Slow: return "slow";
-    case AdMode::Flaky: return "flaky";
+        case AdMode::Fill:
+            return "fill";
+        case AdMode::NoFill:
+            return "nofill";
+        case AdMode::Slow:
+            return "slow";
+        case AdMode::Flaky:
+            return "flaky";
     }
     return "nofill";
 }
@@ -119,7 +123,7 @@ public:
     }
 
     bool shows_as_banner() const { return kind_ == Kind::Banner && state_ == State::Loaded; }  // mutex_ held
-    const HouseAd* house() const { return house_; }                                           // mutex_ held
+    const HouseAd* house() const { return house_; }                                            // mutex_ held
 
 private:
     template <class... Args, class... Given>
@@ -145,15 +149,17 @@ private:
     void closed(AdScreen::Ending ending) {
         bool watched = ending == AdScreen::Ending::Watched;
         switch (kind_) {
-        case Kind::Rewarded:
-            if (watched) later(&AdEvents::earned_reward, Reward{100, "coins"});
-            later(&AdEvents::closed);
-            break;
-        case Kind::RewardedInterstitial:
-            if (watched) later(&AdEvents::paid, AdValue{0, "USD"});  // house ads earn nothing
-            later(&AdEvents::dismissed);
-            break;
-        default: later(&AdEvents::closed); break;
+            case Kind::Rewarded:
+                if (watched) later(&AdEvents::earned_reward, Reward{100, "coins"});
+                later(&AdEvents::closed);
+                break;
+            case Kind::RewardedInterstitial:
+                if (watched) later(&AdEvents::paid, AdValue{0, "USD"});  // house ads earn nothing
+                later(&AdEvents::dismissed);
+                break;
+            default:
+                later(&AdEvents::closed);
+                break;
         }
     }
 
@@ -196,7 +202,8 @@ private:
     HouseAd ad_;
 };
 
-class TestNetwork::NativeLoader final : public NativeAdLoader, public std::enable_shared_from_this<NativeLoader> {
+class TestNetwork::NativeLoader final : public NativeAdLoader,
+                                        public std::enable_shared_from_this<NativeLoader> {
 public:
     explicit NativeLoader(TestNetwork& network) : net_(network) {}
     void subscribe(std::function<void(std::shared_ptr<NativeAd>)> loaded,
@@ -254,18 +261,23 @@ TestNetwork::Answer TestNetwork::decide_locked(const AdRequest& request, const H
     requests_.push_back(request);
     *ad = &kHouseAds[served_++ % kHouseAds.size()];
     if (!for_children(request.audience))
-        return {false, options_.answer_seconds, "Refused: the request is not marked for a children's audience."};
+        return {false, options_.answer_seconds,
+                "Refused: the request is not marked for a children's audience."};
     switch (options_.mode) {
-    case AdMode::Fill: return {true, options_.answer_seconds, {}};
-    case AdMode::NoFill: return {false, options_.answer_seconds, "No fill."};
-    case AdMode::Slow: return {true, options_.slow_seconds, {}};
-    case AdMode::Flaky: {
-        static constexpr std::string_view kTroubles[] = {"No fill.", "Network error.", "Request timed out."};
-        bool fill = random_.unit() < 0.6f;
-        double delay = random_.range(0.0f, static_cast<float>(options_.flaky_longest));
-        std::size_t trouble = static_cast<std::size_t>(random_.next_u64() % std::size(kTroubles));
-        return {fill, delay, fill ? std::string() : std::string(kTroubles[trouble])};
-    }
+        case AdMode::Fill:
+            return {true, options_.answer_seconds, {}};
+        case AdMode::NoFill:
+            return {false, options_.answer_seconds, "No fill."};
+        case AdMode::Slow:
+            return {true, options_.slow_seconds, {}};
+        case AdMode::Flaky: {
+            static constexpr std::string_view kTroubles[] = {"No fill.", "Network error.",
+                                                             "Request timed out."};
+            bool fill = random_.unit() < 0.6f;
+            double delay = random_.range(0.0f, static_cast<float>(options_.flaky_longest));
+            std::size_t trouble = static_cast<std::size_t>(random_.next_u64() % std::size(kTroubles));
+            return {fill, delay, fill ? std::string() : std::string(kTroubles[trouble])};
+        }
     }
     return {false, options_.answer_seconds, "No fill."};
 }
@@ -441,14 +453,19 @@ void TestNetwork::show(const std::string& placement) {
         screen.ad = *house;
         screen.reward_seconds = placement == kDefaultPlacement ? 0 : kRewardSeconds;
         screen.closed = [this, placement](AdScreen::Ending ending) {
-            ShowResult result = ending == AdScreen::Ending::Watched ? ShowResult::Finished : ShowResult::Skipped;
-            notify([placement, result](SecondNetworkListener& l) { l.OnSecondNetworkAdFinished(placement, result); });
+            ShowResult result =
+                ending == AdScreen::Ending::Watched ? ShowResult::Finished : ShowResult::Skipped;
+            notify([placement, result](SecondNetworkListener& l) {
+                l.OnSecondNetworkAdFinished(placement, result);
+            });
             std::lock_guard lock(mutex_);
             load_placement_locked(placement);  // ready for the next time
         };
     }
     if (!house || !screen_->show_full_screen(std::move(screen))) {
-        notify([placement](SecondNetworkListener& l) { l.OnSecondNetworkAdFinished(placement, ShowResult::Failed); });
+        notify([placement](SecondNetworkListener& l) {
+            l.OnSecondNetworkAdFinished(placement, ShowResult::Failed);
+        });
         return;
     }
     {

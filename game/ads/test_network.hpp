@@ -57,7 +57,8 @@ public:
     std::shared_ptr<FirstNetworkAd> create_rewarded(const std::string& unit_id) override;
     void load_rewarded_interstitial(const std::string& unit_id, const AdRequest& request,
                                     RewardedInterstitialAnswer answer) override;
-    std::shared_ptr<NativeAdLoader> create_native_loader(const std::string& unit_id, NativeFormat format) override;
+    std::shared_ptr<NativeAdLoader> create_native_loader(const std::string& unit_id,
+                                                         NativeFormat format) override;
 
     // --- second network
     void initialise(const std::string& game_id, bool test_mode, const Audience& audience) override;

@@ -17,10 +17,9 @@ TEST(CommandLine, NoOptionsPlaysInAWindowFromTheFirstScene) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-    CommandLine c =
-        parse_command_line({"--scene", "3", "--headless", "--screenshot-dir", "shots", "--size", "960x540",
-                            "--fullscreen", "--mute", "--seed", "18446744073709551615", "--test-scene",
-                            "--ads", "flaky"});
+    CommandLine c = parse_command_line({"--scene", "3", "--headless", "--screenshot-dir", "shots", "--size",
+                                        "960x540", "--fullscreen", "--mute", "--seed", "18446744073709551615",
+                                        "--test-scene", "--ads", "flaky"});
     ASSERT_EQ(c.action, Action::Run) << c.error;
     const Options& o = c.options;
     EXPECT_EQ(o.scene, 3);

@@ -35,7 +35,12 @@ TEST_F(WorldTest, PostedJobsRunAtTheStartOfTheNextFrameOnTheFrameThread) {
     auto* r = world->find("r")->get<Recorder>();
     BehaviourHandle handle = r->handle();
     std::thread::id frame_thread = std::this_thread::get_id(), ran_on;
-    std::thread other([&] { world->post(handle, [&] { ran_on = std::this_thread::get_id(); r->ping(); }); });
+    std::thread other([&] {
+        world->post(handle, [&] {
+            ran_on = std::this_thread::get_id();
+            r->ping();
+        });
+    });
     other.join();
     EXPECT_EQ(r->calls.size(), 1u);  // only the start-up so far
     frame();

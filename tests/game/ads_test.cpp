@@ -29,7 +29,7 @@ constexpr const char* kAddress = "https://example.com/little-garage";
 std::shared_ptr<TestNetwork> install_network(eng::World& world, AdMode mode, std::string address = kAddress) {
     ads::TestNetworkOptions options;
     options.mode = mode;
-    options.answer_seconds = 0;  // at once, but still from the network's own thread
+    options.answer_seconds = 0;   // at once, but still from the network's own thread
     options.slow_seconds = 3600;  // slow: never within a test
     options.flaky_longest = 0.005;
     options.address = std::move(address);
@@ -127,22 +127,30 @@ TEST_P(AdLogLines, EachEventWritesItsLine) {
 }
 
 const LogCase kLogCases[] = {
-    {"banner and interstitial loaded", AdMode::Fill, nullptr,
+    {"banner and interstitial loaded",
+     AdMode::Fill,
+     nullptr,
      {"HandleAdLoaded event received", "HandleAdLoaded event received"}},
-    {"banner and interstitial failed", AdMode::NoFill, nullptr,
+    {"banner and interstitial failed",
+     AdMode::NoFill,
+     nullptr,
      {"HandleFailedToReceiveAd event received with message: No fill.",
       "HandleFailedToReceiveAd event received with message: No fill."}},
     {"rewarded loaded", AdMode::Fill, nullptr, {"HandleRewardedAdLoaded event received"}},
-    {"rewarded failed", AdMode::NoFill, nullptr,
+    {"rewarded failed",
+     AdMode::NoFill,
+     nullptr,
      {"HandleRewardedAdFailedToLoad event received with message: No fill."}},
-    {"interstitial opened and closed", AdMode::Fill,
+    {"interstitial opened and closed",
+     AdMode::Fill,
      [](Ads& t) {
          t.ctl().ShowInterstitialAd();
          t.settle();
          t.close_ad();
      },
      {"HandleAdOpened event received", "HandleAdClosed event received"}},
-    {"interstitial tapped, the grown-up lets it open", AdMode::Fill,
+    {"interstitial tapped, the grown-up lets it open",
+     AdMode::Fill,
      [](Ads& t) {
          t.ctl().ShowInterstitialAd();
          t.settle();  // the opening comes from the network's thread, in its own time
@@ -151,23 +159,28 @@ const LogCase kLogCases[] = {
      },
      {"HandleAdOpened event received", std::string("open page: ") + kAddress,
       "HandleAdLeavingApplication event received"}},
-    {"banner tapped, the grown-up lets it open", AdMode::Fill,
+    {"banner tapped, the grown-up lets it open",
+     AdMode::Fill,
      [](Ads& t) {
          t.tap_at(Ads::centre(t.screen().banner_rect()));
          t.hold_gate(3.1);
      },
      {std::string("open page: ") + kAddress, "HandleAdOpened event received",
       "HandleAdLeavingApplication event received", "HandleAdClosed event received"}},
-    {"rewarded shown to its end", AdMode::Fill,
+    {"rewarded shown to its end",
+     AdMode::Fill,
      [](Ads& t) {
          t.ctl().ShowRewardedAd("100 coins");
          t.watch_and_close();
      },
      {"HandleRewardedAdOpening event received", " give 100 coins to player",
       "HandleRewardedAdRewarded event received for 100 coins", "HandleRewardedAdClosed event received"}},
-    {"rewarded that never loaded", AdMode::NoFill, [](Ads& t) { t.ctl().ShowRewardedAd("100 coins"); },
+    {"rewarded that never loaded",
+     AdMode::NoFill,
+     [](Ads& t) { t.ctl().ShowRewardedAd("100 coins"); },
      {"HandleRewardedAdFailedToShow event received with message: The ad has not loaded yet."}},
-    {"rewarded interstitial shown to its end", AdMode::Fill,
+    {"rewarded interstitial shown to its end",
+     AdMode::Fill,
      [](Ads& t) {
          t.ctl().ShowRewardedInterstitialAd("100 coins");
          t.watch_and_close();
@@ -175,21 +188,29 @@ const LogCase kLogCases[] = {
      {"Rewarded interstitial ad has presented.", " give 100 coins to player",
       "Rewarded interstitial ad has received a paid event.",
       "Rewarded interstitial ad has dismissed presentation."}},
-    {"rewarded interstitial while another ad covers", AdMode::Fill,
+    {"rewarded interstitial while another ad covers",
+     AdMode::Fill,
      [](Ads& t) {
          t.ctl().ShowInterstitialAd();
          t.ctl().ShowRewardedInterstitialAd("100 coins");
      },
      {"Rewarded interstitial ad has failed to present."}},
-    {"first or second network, first loaded", AdMode::Fill,
-     [](Ads& t) { t.ctl().ShowFirstOrSecondNetworkInterstitial(); }, {"interstitial loaded"}},
-    {"first or second network, nothing loaded", AdMode::NoFill,
-     [](Ads& t) { t.ctl().ShowFirstOrSecondNetworkInterstitial(); }, {"interstitial not loaded"}},
-    {"second network rewarded not ready", AdMode::NoFill,
+    {"first or second network, first loaded",
+     AdMode::Fill,
+     [](Ads& t) { t.ctl().ShowFirstOrSecondNetworkInterstitial(); },
+     {"interstitial loaded"}},
+    {"first or second network, nothing loaded",
+     AdMode::NoFill,
+     [](Ads& t) { t.ctl().ShowFirstOrSecondNetworkInterstitial(); },
+     {"interstitial not loaded"}},
+    {"second network rewarded not ready",
+     AdMode::NoFill,
      [](Ads& t) { t.ctl().ShowSecondNetworkRewarded("100 coins"); },
      {"The second network's rewarded ad is not ready."}},
-    {"second network interstitial that cannot show", AdMode::NoFill,
-     [](Ads& t) { t.ctl().ShowSecondNetworkInterstitial(); }, {"The ad did not finish due to an error."}},
+    {"second network interstitial that cannot show",
+     AdMode::NoFill,
+     [](Ads& t) { t.ctl().ShowSecondNetworkInterstitial(); },
+     {"The ad did not finish due to an error."}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AdLogLines, ::testing::ValuesIn(kLogCases),
@@ -270,7 +291,6 @@ TEST_F(Ads, SecondNetworkRewardedIsShownOnceReadyAndItsResultsGrantOrWarn) {
     EXPECT_TRUE(covered());
     watch_and_close();
     EXPECT_EQ(h->log_count(" give 100 coins to player"), 1);
-
 }
 
 TEST_F(Ads, SecondNetworkResultsGrantWarnOrDoNothing) {
@@ -359,7 +379,8 @@ TEST_F(Ads, EveryRequestIsForChildrenAndTheControllersNameItsTestDevices) {
     }
     EXPECT_EQ(with_devices, 4) << "banner, interstitial, rewarded, rewarded interstitial";
     EXPECT_GE(without, 1) << "the native panel's plain request";
-    EXPECT_EQ(net->first_app_id(), ads::settings::first_network_app_id()) << "the panel initialises the first network";
+    EXPECT_EQ(net->first_app_id(), ads::settings::first_network_app_id())
+        << "the panel initialises the first network";
 }
 
 TEST_F(Ads, TheTestNetworkRefusesARequestNotMarkedForChildren) {
@@ -446,11 +467,21 @@ TEST_F(Ads, FlakyAnswersFromAnotherThreadWhileFramesRun) {
     };
     for (int round = 0; round < 40; ++round) {
         switch (round % 5) {
-        case 0: ctl().ShowFirstOrSecondNetworkInterstitial(); break;
-        case 1: ctl().ShowRewardedAd("100 coins"); break;
-        case 2: ctl().ShowRewardedInterstitialAd("100 coins"); break;
-        case 3: ctl().ShowSecondOrFirstNetworkInterstitial(); break;
-        case 4: ctl().ShowSecondNetworkRewarded("100 coins"); break;
+            case 0:
+                ctl().ShowFirstOrSecondNetworkInterstitial();
+                break;
+            case 1:
+                ctl().ShowRewardedAd("100 coins");
+                break;
+            case 2:
+                ctl().ShowRewardedInterstitialAd("100 coins");
+                break;
+            case 3:
+                ctl().ShowSecondOrFirstNetworkInterstitial();
+                break;
+            case 4:
+                ctl().ShowSecondNetworkRewarded("100 coins");
+                break;
         }
         for (int i = 0; i < 20; ++i) h->frame();
         if (covered()) {
@@ -516,7 +547,8 @@ public:
     void initialise(const std::string&) override {}
     void set_ios_app_pause_on_background(bool) override {}
     void set_request_configuration(const ads::RequestConfiguration&) override {}
-    std::shared_ptr<ads::FirstNetworkAd> create_banner(const std::string& id, ads::AdSize, ads::AdPosition) override {
+    std::shared_ptr<ads::FirstNetworkAd> create_banner(const std::string& id, ads::AdSize,
+                                                       ads::AdPosition) override {
         return second_->create_interstitial(id);  // never loaded: nothing shows
     }
     std::shared_ptr<ads::FirstNetworkAd> create_interstitial(const std::string& id) override {
@@ -525,8 +557,10 @@ public:
     std::shared_ptr<ads::FirstNetworkAd> create_rewarded(const std::string& id) override {
         return second_->create_rewarded(id);
     }
-    void load_rewarded_interstitial(const std::string&, const ads::AdRequest&, RewardedInterstitialAnswer) override {}
-    std::shared_ptr<ads::NativeAdLoader> create_native_loader(const std::string&, ads::NativeFormat) override {
+    void load_rewarded_interstitial(const std::string&, const ads::AdRequest&,
+                                    RewardedInterstitialAnswer) override {}
+    std::shared_ptr<ads::NativeAdLoader> create_native_loader(const std::string&,
+                                                              ads::NativeFormat) override {
         loaders.push_back(std::make_shared<Loader>());
         return loaders.back();
     }

@@ -56,7 +56,6 @@ private:
     }
 
 public:
-
     // One frame with these finger events. A frame in which a full-screen ad
     // covers the game passes no game time, as in the game.
     void frame(const std::vector<platform::PointerEvent>& events = {}) {

@@ -12,9 +12,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <typeindex>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -225,7 +225,8 @@ private:
     void run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn);
     void route_input(const std::vector<platform::PointerEvent>& events);
     // Gives the fingers to the screen layers, topmost first; what they leave is the scene's.
-    const std::vector<platform::PointerEvent>& screen_layers_take(const std::vector<platform::PointerEvent>& events);
+    const std::vector<platform::PointerEvent>& screen_layers_take(
+        const std::vector<platform::PointerEvent>& events);
     void run_timed_calls();
     void run_routines();
     void advance_components(double dt);
