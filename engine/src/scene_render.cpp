@@ -42,6 +42,25 @@ DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, boo
     return q;
 }
 
+// A label's texture placed by its matrix: height is one line, a label of
+// several lines is that many times as tall; aligned on the origin.
+DrawQuad label_quad(const TextLabel& t, const Affine& m) {
+    float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
+    float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+    float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
+    DrawQuad q;
+    q.corners[0] = m.apply({x0, -h / 2});
+    q.corners[1] = m.apply({x0 + w, -h / 2});
+    q.corners[2] = m.apply({x0 + w, h / 2});
+    q.corners[3] = m.apply({x0, h / 2});
+    q.texture = t.texture;
+    q.r = t.r;
+    q.g = t.g;
+    q.b = t.b;
+    q.a = t.alpha;
+    return q;
+}
+
 }  // namespace
 
 void World::render(Renderer& renderer, const Camera& camera) {
@@ -92,22 +111,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             if (flat) continue;
             TextLabel& t = *const_cast<SceneObject&>(o).text;
             renderer.prepare_text(t, font_dir);
-            if (!t.texture || t.tex_h == 0) continue;
-            // height is one line; a label of several lines is that many times as tall
-            float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
-            float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
-            float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
-            DrawQuad q;
-            q.corners[0] = m.apply({x0, -h / 2});
-            q.corners[1] = m.apply({x0 + w, -h / 2});
-            q.corners[2] = m.apply({x0 + w, h / 2});
-            q.corners[3] = m.apply({x0, h / 2});
-            q.texture = t.texture;
-            q.r = t.r;
-            q.g = t.g;
-            q.b = t.b;
-            q.a = t.alpha;
-            renderer.submit(q);
+            if (t.texture && t.tex_h != 0) renderer.submit(label_quad(t, m));
         } else {
             const ParticleEmitter& e = *o.particles;
             if (!e.image) continue;
@@ -181,15 +185,8 @@ void ScreenPainter::image(std::string_view reference, const Rect& r, float alpha
 void ScreenPainter::text(TextLabel& t, Vec2 at) {
     renderer_.prepare_text(t, world_.asset_root() + "/fonts");
     if (!t.texture || t.tex_h == 0) return;
-    float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
-    float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
-    float x0 = at.x + (t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2));
-    DrawQuad q = rect_quad({x0, at.y - h / 2, x0 + w, at.y + h / 2});
-    q.texture = t.texture;
-    q.r = t.r;
-    q.g = t.g;
-    q.b = t.b;
-    q.a = t.alpha;
+    DrawQuad q = label_quad(t, Affine::trs({at.x, at.y, 0}, 0, {1, 1, 1}));
+    q.clip = false;
     renderer_.submit(q);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/log.hpp"
 #include "game/ads/ad_settings.hpp"
+#include "game/effects/persistence.hpp"
 
 namespace game {
 
@@ -62,14 +63,7 @@ void AdController::log(const std::string& line) {
 
 // --- set-up ----------------------------------------------------------------------
 
-void AdController::on_load() {
-    if (Instance && Instance != this && !Instance->object().destroy_pending()) {
-        world().destroy(self());
-        return;
-    }
-    Instance = this;
-    world().make_persistent(self());
-}
+void AdController::on_load() { keep_first_persistent(Instance, *this); }
 
 void AdController::start() {
     log_ = &world().log();
