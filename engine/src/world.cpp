@@ -672,7 +672,9 @@ bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, 
     run_posted();
     for (ScreenLayer* l : std::vector<ScreenLayer*>(layers_)) l->advance(layer_seconds);
     if (covered()) {
-        if (!sound_held_) audio().set_paused(true);
+        // Every covered frame: a page that was hidden and shown again under the ad
+        // has had its sound resumed by the platform.
+        audio().set_paused(true);
         sound_held_ = true;
         screen_layers_take(events);
         return false;

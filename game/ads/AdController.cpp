@@ -135,9 +135,7 @@ void AdController::DestroyInterstitialAd() {
 
 void AdController::RequestAndLoadRewardedAd() {
     if (!first()) return;
-    // The previous rewarded ad is dropped without being destroyed; it must not
-    // call back into this controller once it is no longer ours.
-    if (rewardedAd) rewardedAd->subscribe({});
+    // The previous rewarded ad is dropped without being destroyed.
     rewardedAd = first()->create_rewarded(RewardedId);
     ads::AdEvents e;
     e.loaded = [this] { HandleRewardedAdLoaded(); };

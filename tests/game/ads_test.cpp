@@ -497,6 +497,53 @@ TEST_F(Ads, FlakyAnswersFromAnotherThreadWhileFramesRun) {
     }
 }
 
+// Random fingers over ads, questions and scenes, random show calls, scene loads:
+// nothing crashes, and one controller is left.
+TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
+    start(AdMode::Flaky);
+    eng::Random dice(20261224);
+    const auto& cam = h->world->camera();
+    bool down = false;
+    for (int frame = 0; frame < 4000; ++frame) {
+        std::vector<platform::PointerEvent> events;
+        if (dice.unit() < 0.4f) {
+            float x = dice.range(0, static_cast<float>(cam.screen_width));
+            float y = dice.range(0, static_cast<float>(cam.screen_height));
+            Kind kind = !down ? Kind::Down : (dice.unit() < 0.7f ? Kind::Move : Kind::Up);
+            down = kind != Kind::Up;
+            events.push_back({kind, 0, x, y});
+        }
+        if (dice.unit() < 0.01f) {
+            switch (static_cast<int>(dice.range(0, 6.99f))) {
+            case 0: ctl().ShowInterstitialAd(); break;
+            case 1: ctl().ShowSecondNetworkInterstitial(); break;
+            case 2: ctl().ShowRewardedAd("100 coins"); break;
+            case 3: ctl().ShowRewardedInterstitialAd("100 coins"); break;
+            case 4: ctl().ShowSecondNetworkRewarded("100 coins"); break;
+            case 5: ctl().ShowFirstOrSecondNetworkInterstitial(); break;
+            default: ctl().ShowSecondOrFirstNetworkInterstitial(); break;
+            }
+        }
+        if (dice.unit() < 0.003f) {
+            int index = static_cast<int>(dice.range(0, 6.99f)) % 7;
+            if (h->world->has_scene(index)) h->world->load_scene(index);
+        }
+        // Now and then a grown-up closes what covers the game.
+        if (covered() && !down && dice.unit() < 0.02f)
+            if (auto p = screen().close_point()) {
+                eng::Vec2 s = cam.world_to_screen(*p);
+                events.push_back({Kind::Down, 0, s.x, s.y});
+                h->frame(events);
+                events = {{Kind::Up, 0, s.x, s.y}};
+            }
+        h->frame(events);
+    }
+    settle();
+    EXPECT_GT(h->world->scene_loads(), 3u);
+    EXPECT_EQ(h->count_named("AdController"), 1);
+    EXPECT_NE(AdController::Instance, nullptr);
+}
+
 // --- the native ad panel, with a network whose answers the test delivers -----------------
 
 class ScriptedNativeAd final : public ads::NativeAd {
