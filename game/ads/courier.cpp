@@ -73,7 +73,8 @@ void Courier::work() {
         }
         auto next = earliest();
         if (next->due > std::chrono::steady_clock::now()) {
-            wake_.wait_until(lock, next->due);
+            auto due = next->due;  // a copy: the list may grow while this thread waits
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> run = std::move(next->run);
