@@ -321,10 +321,12 @@ std::shared_ptr<FirstNetworkAd> TestNetwork::create_rewarded(const std::string&)
 void TestNetwork::load_rewarded_interstitial(const std::string&, const AdRequest& request,
                                              RewardedInterstitialAnswer answer) {
     auto ad = std::make_shared<Ad>(*this, Ad::Kind::RewardedInterstitial);
-    ad->subscribe({});
     // The answer comes with the ad once it has loaded, or with the error.
     AdEvents events;
-    events.loaded = [ad, answer] { answer(ad, {}); };
+    std::weak_ptr<Ad> weak = ad;  // the ad's own handler must not keep it alive
+    events.loaded = [weak, answer] {
+        if (auto loaded = weak.lock()) answer(loaded, {});
+    };
     events.failed_to_load = [answer](const std::string& message) { answer(nullptr, message); };
     ad->subscribe(std::move(events));
     ad->load(request);

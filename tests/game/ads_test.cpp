@@ -504,14 +504,24 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
     eng::Random dice(20261224);
     const auto& cam = h->world->camera();
     bool down = false;
+    auto finger = [&](Kind kind, float x, float y) {
+        down = kind != Kind::Up;
+        return platform::PointerEvent{kind, 0, x, y};
+    };
     for (int frame = 0; frame < 4000; ++frame) {
         std::vector<platform::PointerEvent> events;
-        if (dice.unit() < 0.4f) {
+        auto close = screen().close_point();
+        if (covered() && close && dice.unit() < 0.05f) {
+            // A grown-up closes what covers the game.
+            eng::Vec2 s = cam.world_to_screen(*close);
+            if (down) events.push_back(finger(Kind::Up, s.x, s.y));
+            events.push_back(finger(Kind::Down, s.x, s.y));
+            h->frame(events);
+            events = {finger(Kind::Up, s.x, s.y)};
+        } else if (dice.unit() < 0.4f) {
             float x = dice.range(0, static_cast<float>(cam.screen_width));
             float y = dice.range(0, static_cast<float>(cam.screen_height));
-            Kind kind = !down ? Kind::Down : (dice.unit() < 0.7f ? Kind::Move : Kind::Up);
-            down = kind != Kind::Up;
-            events.push_back({kind, 0, x, y});
+            events.push_back(finger(!down ? Kind::Down : (dice.unit() < 0.7f ? Kind::Move : Kind::Up), x, y));
         }
         if (dice.unit() < 0.01f) {
             switch (static_cast<int>(dice.range(0, 6.99f))) {
@@ -528,20 +538,22 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
             int index = static_cast<int>(dice.range(0, 6.99f)) % 7;
             if (h->world->has_scene(index)) h->world->load_scene(index);
         }
-        // Now and then a grown-up closes what covers the game.
-        if (covered() && !down && dice.unit() < 0.02f)
-            if (auto p = screen().close_point()) {
-                eng::Vec2 s = cam.world_to_screen(*p);
-                events.push_back({Kind::Down, 0, s.x, s.y});
-                h->frame(events);
-                events = {{Kind::Up, 0, s.x, s.y}};
-            }
         h->frame(events);
     }
+    // Whatever is still up is closed, and the game plays on.
+    if (down) h->frame({finger(Kind::Up, 0, 0)});
+    for (int i = 0; i < 2000 && covered(); ++i)
+        if (auto close = screen().close_point())
+            tap_at(*close);
+        else
+            h->frame();
     settle();
-    EXPECT_GT(h->world->scene_loads(), 3u);
+    ASSERT_FALSE(covered());
     EXPECT_EQ(h->count_named("AdController"), 1);
     EXPECT_NE(AdController::Instance, nullptr);
+    h->world->load_scene(1);
+    h->frame();
+    EXPECT_EQ(h->world->scene_index(), 1);
 }
 
 // --- the native ad panel, with a network whose answers the test delivers -----------------
