@@ -58,6 +58,8 @@ private:
     bool scene_picture_due() const;
     void take_scene_picture();
     void finish_frame();
+    // A new GL context after the old one was lost: everything is uploaded again.
+    void restore_graphics();
     void keep_real_time();
     void close_covering_ad();
 
@@ -74,6 +76,7 @@ private:
     int covered_frames_ = 0;        // autoplay: frames an ad has covered the game
     eng::Ticks now_ = 0;
     std::uint64_t pictured_loads_ = 0;  // scene loads already pictured
+    unsigned graphics_generation_ = 0;
     // Wall-clock moment of game time 0 for a scenario in a window.
     std::optional<std::chrono::steady_clock::time_point> paced_from_;
 };

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/world.hpp"
-#include "game/ads/AdController.hpp"
-#include "game/ads/NativeAdPanel.hpp"
+#include "game/ads/ad_controller.hpp"
+#include "game/ads/native_ad_panel.hpp"
 #include "game/ads/test_network.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
@@ -13,10 +13,10 @@
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/end/end.hpp"
-#include "game/scenes/lift/LiftCar.hpp"
-#include "game/scenes/main_menu/MainMenu.hpp"  // also store_page_address
-#include "game/scenes/paint/PaintCar.hpp"
-#include "game/scenes/tyre_choice/ChooseTyre.hpp"
+#include "game/scenes/lift/lift_car.hpp"
+#include "game/scenes/main_menu/main_menu.hpp"  // also store_page_address
+#include "game/scenes/paint/paint_car.hpp"
+#include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 namespace game {
 namespace {

@@ -104,11 +104,7 @@ void AdScreen::pass_gate() {
 
 // --- layout ----------------------------------------------------------------------
 
-eng::Rect AdScreen::screen() const {
-    const eng::Camera& c = world_.camera();
-    float w = c.visible_width() / 2, h = c.visible_height() / 2;
-    return {-w, -h, w, h};
-}
+eng::Rect AdScreen::screen() const { return world_.camera().visible_rect(); }
 
 eng::Rect AdScreen::banner_rect() const {
     eng::Rect s = screen();

@@ -12,7 +12,7 @@
 #include <stb_image.h>
 
 #include "app.hpp"
-#include "game/ads/AdController.hpp"
+#include "game/ads/ad_controller.hpp"
 #include "game/ads/test_network.hpp"
 
 namespace app {

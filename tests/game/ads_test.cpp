@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "common/null_audio.hpp"
-#include "game/ads/AdController.hpp"
-#include "game/ads/NativeAdPanel.hpp"
+#include "game/ads/ad_controller.hpp"
+#include "game/ads/native_ad_panel.hpp"
 #include "game/ads/ad_settings.hpp"
 #include "game/ads/test_network.hpp"
 #include "harness.hpp"

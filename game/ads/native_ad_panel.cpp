@@ -1,4 +1,4 @@
-#include "game/ads/NativeAdPanel.hpp"
+#include "game/ads/native_ad_panel.hpp"
 
 #include "engine/world.hpp"
 #include "game/ads/ad_settings.hpp"
