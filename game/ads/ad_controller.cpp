@@ -63,7 +63,9 @@ void AdController::log(const std::string& line) {
 
 // --- set-up ----------------------------------------------------------------------
 
-void AdController::on_load() { keep_first_persistent(Instance, *this); }
+void AdController::on_load() {
+    keep_first_persistent(Instance, *this);
+}
 
 void AdController::start() {
     log_ = &world().log();
@@ -97,40 +99,43 @@ ads::AdRequest AdController::CreateAdRequest() const {
 
 // --- loads -----------------------------------------------------------------------
 
-ads::AdEvents AdController::banner_and_interstitial_events() {
+// Banners and interstitials report the same five events, and are renewed the
+// same way: the current one destroyed, a new one made, subscribed and loaded.
+void AdController::renew(std::shared_ptr<ads::FirstNetworkAd>& slot, MakeAd make) {
+    if (!first()) return;
+    destroy_ad(slot);
+    slot = make(*first());
     ads::AdEvents e;
     e.loaded = [this] { HandleAdLoaded(); };
     e.failed_to_load = [this](const std::string& m) { HandleFailedToReceiveAd(m); };
     e.opening = [this] { HandleAdOpened(); };
     e.closed = [this] { HandleAdClosed(); };
     e.leaving_application = [this] { HandleAdLeavingApplication(); };
-    return e;
+    slot->subscribe(std::move(e));
+    slot->load(CreateAdRequest());
+}
+
+void AdController::destroy_ad(std::shared_ptr<ads::FirstNetworkAd>& slot) {
+    if (slot) slot->destroy();
+    slot.reset();
 }
 
 void AdController::RequestBannerAd() {
-    if (!first()) return;
-    DestroyBannerAd();
-    bannerView = first()->create_banner(BannerId, ads::AdSize::SmartBanner, ads::AdPosition::Top);
-    bannerView->subscribe(banner_and_interstitial_events());
-    bannerView->load(CreateAdRequest());
+    renew(bannerView, [this](ads::FirstNetwork& n) {
+        return n.create_banner(BannerId, ads::AdSize::SmartBanner, ads::AdPosition::Top);
+    });
 }
 
 void AdController::DestroyBannerAd() {
-    if (bannerView) bannerView->destroy();
-    bannerView.reset();
+    destroy_ad(bannerView);
 }
 
 void AdController::RequestAndLoadInterstitialAd() {
-    if (!first()) return;
-    DestroyInterstitialAd();
-    interstitialAd = first()->create_interstitial(InterstitiaId);
-    interstitialAd->subscribe(banner_and_interstitial_events());
-    interstitialAd->load(CreateAdRequest());
+    renew(interstitialAd, [this](ads::FirstNetwork& n) { return n.create_interstitial(InterstitiaId); });
 }
 
 void AdController::DestroyInterstitialAd() {
-    if (interstitialAd) interstitialAd->destroy();
-    interstitialAd.reset();
+    destroy_ad(interstitialAd);
 }
 
 void AdController::RequestAndLoadRewardedAd() {

@@ -8,6 +8,7 @@
 // reward label (under a lock) and the log.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,7 +91,9 @@ private:
     void GiveReward();
     void set_reward(const std::string& label);
     void log(const std::string& line);
-    ads::AdEvents banner_and_interstitial_events();
+    using MakeAd = std::function<std::shared_ptr<ads::FirstNetworkAd>(ads::FirstNetwork&)>;
+    void renew(std::shared_ptr<ads::FirstNetworkAd>& slot, MakeAd make);
+    void destroy_ad(std::shared_ptr<ads::FirstNetworkAd>& slot);
     ads::FirstNetwork* first() const;
     ads::SecondNetwork* second() const;
 

@@ -104,7 +104,9 @@ void AdScreen::pass_gate() {
 
 // --- layout ----------------------------------------------------------------------
 
-eng::Rect AdScreen::screen() const { return world_.camera().visible_rect(); }
+eng::Rect AdScreen::screen() const {
+    return world_.camera().visible_rect();
+}
 
 eng::Rect AdScreen::banner_rect() const {
     eng::Rect s = screen();

@@ -11,8 +11,8 @@
 
 #include "common/null_audio.hpp"
 #include "game/ads/ad_controller.hpp"
-#include "game/ads/native_ad_panel.hpp"
 #include "game/ads/ad_settings.hpp"
+#include "game/ads/native_ad_panel.hpp"
 #include "game/ads/test_network.hpp"
 #include "harness.hpp"
 
@@ -525,13 +525,27 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
         }
         if (dice.unit() < 0.01f) {
             switch (static_cast<int>(dice.range(0, 6.99f))) {
-            case 0: ctl().ShowInterstitialAd(); break;
-            case 1: ctl().ShowSecondNetworkInterstitial(); break;
-            case 2: ctl().ShowRewardedAd("100 coins"); break;
-            case 3: ctl().ShowRewardedInterstitialAd("100 coins"); break;
-            case 4: ctl().ShowSecondNetworkRewarded("100 coins"); break;
-            case 5: ctl().ShowFirstOrSecondNetworkInterstitial(); break;
-            default: ctl().ShowSecondOrFirstNetworkInterstitial(); break;
+                case 0:
+                    ctl().ShowInterstitialAd();
+                    break;
+                case 1:
+                    ctl().ShowSecondNetworkInterstitial();
+                    break;
+                case 2:
+                    ctl().ShowRewardedAd("100 coins");
+                    break;
+                case 3:
+                    ctl().ShowRewardedInterstitialAd("100 coins");
+                    break;
+                case 4:
+                    ctl().ShowSecondNetworkRewarded("100 coins");
+                    break;
+                case 5:
+                    ctl().ShowFirstOrSecondNetworkInterstitial();
+                    break;
+                default:
+                    ctl().ShowSecondOrFirstNetworkInterstitial();
+                    break;
             }
         }
         if (dice.unit() < 0.003f) {
