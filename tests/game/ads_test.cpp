@@ -436,6 +436,17 @@ TEST_F(Ads, TheBannerTakesTapsOnItselfOnlyAndTheMenuStillPlays) {
     EXPECT_FALSE(screen().gate_shown());
 }
 
+// Every show operation of the controller, the ones no scene calls too.
+const std::function<void(AdController&)> kEveryShow[] = {
+    [](AdController& c) { c.ShowInterstitialAd(); },
+    [](AdController& c) { c.ShowSecondNetworkInterstitial(); },
+    [](AdController& c) { c.ShowRewardedAd("100 coins"); },
+    [](AdController& c) { c.ShowRewardedInterstitialAd("100 coins"); },
+    [](AdController& c) { c.ShowSecondNetworkRewarded("100 coins"); },
+    [](AdController& c) { c.ShowFirstOrSecondNetworkInterstitial(); },
+    [](AdController& c) { c.ShowSecondOrFirstNetworkInterstitial(); },
+};
+
 // --- many answers from the network's thread while the game runs ---------------------
 
 TEST_F(Ads, FlakyAnswersFromAnotherThreadWhileFramesRun) {
@@ -466,23 +477,7 @@ TEST_F(Ads, FlakyAnswersFromAnotherThreadWhileFramesRun) {
         "interstitial not loaded",
     };
     for (int round = 0; round < 40; ++round) {
-        switch (round % 5) {
-            case 0:
-                ctl().ShowFirstOrSecondNetworkInterstitial();
-                break;
-            case 1:
-                ctl().ShowRewardedAd("100 coins");
-                break;
-            case 2:
-                ctl().ShowRewardedInterstitialAd("100 coins");
-                break;
-            case 3:
-                ctl().ShowSecondOrFirstNetworkInterstitial();
-                break;
-            case 4:
-                ctl().ShowSecondNetworkRewarded("100 coins");
-                break;
-        }
+        kEveryShow[round % std::size(kEveryShow)](ctl());
         for (int i = 0; i < 20; ++i) h->frame();
         if (covered()) {
             if (!screen().close_point()) h->frames(static_cast<int>(TestNetwork::kRewardSeconds * 60) + 1);
@@ -524,29 +519,7 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
             events.push_back(finger(!down ? Kind::Down : (dice.unit() < 0.7f ? Kind::Move : Kind::Up), x, y));
         }
         if (dice.unit() < 0.01f) {
-            switch (static_cast<int>(dice.range(0, 6.99f))) {
-                case 0:
-                    ctl().ShowInterstitialAd();
-                    break;
-                case 1:
-                    ctl().ShowSecondNetworkInterstitial();
-                    break;
-                case 2:
-                    ctl().ShowRewardedAd("100 coins");
-                    break;
-                case 3:
-                    ctl().ShowRewardedInterstitialAd("100 coins");
-                    break;
-                case 4:
-                    ctl().ShowSecondNetworkRewarded("100 coins");
-                    break;
-                case 5:
-                    ctl().ShowFirstOrSecondNetworkInterstitial();
-                    break;
-                default:
-                    ctl().ShowSecondOrFirstNetworkInterstitial();
-                    break;
-            }
+            kEveryShow[static_cast<std::size_t>(dice.range(0, 6.99f)) % std::size(kEveryShow)](ctl());
         }
         if (dice.unit() < 0.003f) {
             int index = static_cast<int>(dice.range(0, 6.99f)) % 7;
