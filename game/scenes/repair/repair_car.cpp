@@ -1,0 +1,257 @@
+#include "game/scenes/repair/repair_car.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/GameManager.hpp"
+#include "game/core/patterns.hpp"
+#include "game/core/scene_table.hpp"
+#include "game/effects/effects.hpp"
+#include "game/scenes/repair/repair_tables.hpp"
+
+namespace game {
+namespace {
+
+using namespace repair;
+
+const MessageDialogue kDialogue = {
+    .in_y = 0.4f, .in_time = 2, .in_easing = Easing::OutElastic, .on_arrival = &RepairCar::playMsgSound1,
+    .out_y = -4.5f, .out_time = 2, .out_delay = 3, .out_easing = Easing::InElastic, .on_exit = &RepairCar::showPipe,
+};
+
+// Where the tools are worked with, and where they go when their task is done.
+constexpr float kPipeInX = -2.18f;
+constexpr float kSpongeInX = 2.952633f;
+constexpr float kBrushInX = 3.631211f;
+constexpr float kToolOutX = 5.97f;
+constexpr float kMachineFirstSpotY = -2.609998f;
+constexpr float kSprayOutX = 5.59f;
+constexpr float kScissorsInX = 3.47f;
+
+GameManager& state() { return *GameManager::Instance(); }
+
+}  // namespace
+
+const eng::OperationTable& RepairCar::operations() const {
+    static const eng::OperationTable table = {
+        eng::op("playMsgSound1", &RepairCar::playMsgSound1),
+        eng::op("showPipe", &RepairCar::showPipe),
+        eng::op("applyPipeDrag", &RepairCar::applyPipeDrag),
+        eng::op("waterPipe", &RepairCar::waterPipe),
+        eng::op("pipeAction", &RepairCar::pipeAction),
+        eng::op("mud1", &RepairCar::mud1),
+        eng::op("mud2", &RepairCar::mud2),
+        eng::op("mud3", &RepairCar::mud3),
+        eng::op("mud4", &RepairCar::mud4),
+        eng::op("showBrush", &RepairCar::showBrush),
+        eng::op("whitener1", &RepairCar::whitener1),
+        eng::op("whitener2", &RepairCar::whitener2),
+        eng::op("stain1", &RepairCar::stain1),
+        eng::op("stain2", &RepairCar::stain2),
+        eng::op("btnMachine", &RepairCar::btnMachine),
+        eng::op("repairDamage1", &RepairCar::repairDamage1),
+        eng::op("repairDamage2", &RepairCar::repairDamage2),
+        eng::op("repairDamage3", &RepairCar::repairDamage3),
+        eng::op("handle", &RepairCar::handle),
+        eng::op("handle2", &RepairCar::handle2),
+        eng::op("removeDent1", &RepairCar::removeDent1),
+        eng::op("removeDent2", &RepairCar::removeDent2),
+        eng::op("removeDent3", &RepairCar::removeDent3),
+        eng::op("showScissor", &RepairCar::showScissor),
+        eng::op("applyScissorDrag", &RepairCar::applyScissorDrag),
+        eng::op("sizor1", &RepairCar::sizor1),
+        eng::op("sizor2", &RepairCar::sizor2),
+        eng::op("sizor3", &RepairCar::sizor3),
+        eng::op("sizor4", &RepairCar::sizor4),
+        eng::op("sizor1_action", &RepairCar::sizor1_action),
+        eng::op("sizor2_action", &RepairCar::sizor2_action),
+        eng::op("sizor3_action", &RepairCar::sizor3_action),
+        eng::op("sizor4_action", &RepairCar::sizor4_action),
+        eng::op("nail1", &RepairCar::nail1),
+        eng::op("nail2", &RepairCar::nail2),
+        eng::op("nail3", &RepairCar::nail3),
+        eng::op("nail4", &RepairCar::nail4),
+        eng::op("nail1_action", &RepairCar::nail1_action),
+        eng::op("nail2_action", &RepairCar::nail2_action),
+        eng::op("nail3_action", &RepairCar::nail3_action),
+        eng::op("nail4_action", &RepairCar::nail4_action),
+        eng::op("pumpLiver", &RepairCar::pumpLiver),
+        eng::op("airTyre1", &RepairCar::airTyre1),
+        eng::op("airTyre2", &RepairCar::airTyre2),
+        eng::op("finalCelebrations", &RepairCar::finalCelebrations),
+        eng::op("finalCelebrations2", &RepairCar::finalCelebrations2),
+        eng::op("shownextButton", &RepairCar::shownextButton),
+        eng::op("nextButton", &RepairCar::nextButton),
+        eng::op("next", &RepairCar::next),
+    };
+    return table;
+}
+
+void RepairCar::start() {
+    GameManager& gm = state();
+    pumpCounter = 0;
+    weldCounter = 0;
+    gm.nails = true;
+    gm.nails2 = false;
+    gm.nail1 = gm.nail2 = gm.nail3 = gm.nail4 = false;
+    gm.nail_1 = 0;
+    gm.nail_2 = 0;
+    // From here on only one finger acts, in this scene and every later one.
+    world().set_multi_touch(false);
+    hide_next_button(*this);
+    count = 0;
+    gm.mud1 = gm.mud2 = gm.mud3 = gm.mud4 = false;
+    gm.whitener1 = gm.whitener2 = false;
+    gm.stain1 = gm.stain2 = false;
+    for (std::string_view hint : kHints) hide(hint);
+    gm.pipeCheck2 = true;
+    disable("btnMachine");
+    disable("handle");
+    disable("handle2");
+    disable("pumpLiver");
+    set_scale("airMeter", 0, 0, 0);
+    set_scale("airMeter2", 0, 0, 0);
+    begin_message_dialogue(*this, kDialogue);
+}
+
+void RepairCar::playMsgSound1() { play("msgSound1"); }
+
+// --- washing ---------------------------------------------------------------
+
+void RepairCar::showPipe() { move("pipe").x(kPipeInX).time(1).ease(Easing::Linear).then(&RepairCar::applyPipeDrag); }
+
+void RepairCar::applyPipeDrag() {
+    add_by_name("pipe", "Drag1");
+    add_effect<ScaleBtnEffect>("pipe");
+}
+
+void RepairCar::waterPipe() { begin(&RepairCar::pipeAction); }
+
+Routine RepairCar::pipeAction() {
+    emit("waterParticles");
+    play("waterSound");
+    co_await wait(4);
+
+    world().stop_particles(obj("waterParticles"));
+    stop("waterSound");
+    co_await wait(1);
+
+    world().destroy(obj("pipe"));
+    co_await wait(1);
+
+    move("sponch").x(kSpongeInX).time(1).ease(Easing::Linear);
+    co_await wait(1);
+
+    show("indication1");
+    add_by_name("sponch", "Drag");
+    add_effect<ScaleBtnEffect>("sponch");
+    state().mud1 = true;
+}
+
+void RepairCar::unlock_mud(int area) {
+    const MudStep& step = kMudSteps[area];
+    state().*step.next_latch = true;
+    show(step.hint);
+}
+
+void RepairCar::mud1() { unlock_mud(0); }
+void RepairCar::mud2() { unlock_mud(1); }
+void RepairCar::mud3() { unlock_mud(2); }
+
+void RepairCar::mud4() {
+    finalCelebrations();
+    remove_tool_drag("sponch");
+    world().destroy(obj("rectMud2"));
+    begin(&RepairCar::showBrush);
+}
+
+// --- whitening -------------------------------------------------------------
+
+Routine RepairCar::showBrush() {
+    move("sponch").x(kToolOutX).time(1).ease(Easing::Linear);
+    co_await wait(2);
+
+    move("brush").x(kBrushInX).time(1).ease(Easing::Linear);
+    co_await wait(1);
+
+    add_by_name("brush", "Drag");
+    add_effect<ScaleBtnEffect>("brush");
+    state().whitener1 = true;
+}
+
+void RepairCar::whitener1() {
+    state().whitener2 = true;
+    show("indication6");
+}
+
+void RepairCar::whitener2() {
+    finalCelebrations();
+    remove_tool_drag("brush");
+    move("brush").x(kToolOutX).time(1).ease(Easing::Linear);
+    move("machine").y(kMachineFirstSpotY).time(1).delay(1).ease(Easing::Linear);
+    show("indication7");
+    // At once, before the machine has arrived: an early press starts the repair.
+    enable("btnMachine");
+}
+
+// --- stains ----------------------------------------------------------------
+
+void RepairCar::stain1() { state().stain2 = true; }
+
+void RepairCar::stain2() {
+    finalCelebrations();
+    remove_tool_drag("sprayBottle");
+    move("sprayBottle").x(kSprayOutX).time(1).ease(Easing::Linear).then(&RepairCar::showScissor);
+}
+
+// --- scissors --------------------------------------------------------------
+
+void RepairCar::showScissor() {
+    move("sizor").x(kScissorsInX).time(1).ease(Easing::Linear).local().then(&RepairCar::applyScissorDrag);
+}
+
+void RepairCar::applyScissorDrag() {
+    add_effect<ScaleBtnEffect>("sizor");
+    add_by_name("sizor", "Drag");
+}
+
+// --- the end of the scene --------------------------------------------------
+
+void RepairCar::finalCelebrations() { celebrate(*this); }
+
+void RepairCar::finalCelebrations2() { celebrate(*this, &RepairCar::shownextButton); }
+
+void RepairCar::shownextButton() { show_next_button(*this); }
+
+void RepairCar::nextButton() { load(kDiagnosticTest); }
+
+void RepairCar::next() { load(kDiagnosticTest); }
+
+// --- shared steps ----------------------------------------------------------
+
+bool RepairCar::fade_step(std::string_view mark, float step) {
+    eng::SceneObject& o = obj(mark);
+    float a = o.sprite ? o.sprite->alpha : 0;
+    alpha(mark, a - step);
+    return a - step > 0.1f;
+}
+
+void RepairCar::start_motion(const Motion& m) {
+    if (m.kind == Motion::Rotate) {
+        rotate(m.object).z(m.a).time(m.time).ease(Easing::Linear);
+        return;
+    }
+    Tween t = move(m.object);
+    t.x(m.a).time(m.time).ease(Easing::Linear);
+    if (!std::isnan(m.b)) t.y(m.b);
+}
+
+void RepairCar::remove_tool_drag(std::string_view tool) {
+    if (eng::Behaviour* drag = obj(tool).behaviour_named("Drag")) world().remove_behaviour(*drag);
+}
+
+void RepairCar::add_by_name(std::string_view object, std::string_view behaviour) {
+    eng::SceneObject& o = obj(object);
+    if (auto b = world().registry().create(behaviour, nlohmann::json())) world().add_behaviour(o, std::move(b));
+}
+
+}  // namespace game

@@ -1,0 +1,107 @@
+// Scene 2: the car comes in dirty and damaged and the child repairs it in one
+// fixed chain of tasks: water and sponge, brush, repair machine, welding, spray
+// bottle, scissors and nails, air pump. Each task is armed by the end of the one
+// before it (a game-state latch, a drag added to a tool, or a button enabled);
+// the tool drags call the task operations back by name on "RepairCar".
+//
+// The twins of each task (mud areas, damage spots, dents, nails, tyres) are rows
+// of the tables in repair_tables.hpp, each family worked by one routine.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/script.hpp"
+
+namespace game {
+
+namespace repair {
+struct Motion;
+}
+
+class RepairCar final : public Script {
+public:
+    std::string_view type_name() const override { return "RepairCar"; }
+    const eng::OperationTable& operations() const override;
+    void start() override;
+
+    // opening
+    void playMsgSound1();
+
+    // washing, whitening and stains
+    void showPipe();
+    void applyPipeDrag();
+    void waterPipe();
+    Routine pipeAction();
+    void mud1();
+    void mud2();
+    void mud3();
+    void mud4();
+    Routine showBrush();
+    void whitener1();
+    void whitener2();
+    void stain1();
+    void stain2();
+
+    // repair machine and welding
+    void btnMachine();
+    Routine repairDamage1();
+    Routine repairDamage2();
+    Routine repairDamage3();
+    void handle();
+    void handle2();
+    Routine removeDent1();
+    Routine removeDent2();
+    Routine removeDent3();
+
+    // scissors, nails and tyres
+    void showScissor();
+    void applyScissorDrag();
+    void sizor1();
+    void sizor2();
+    void sizor3();
+    void sizor4();
+    Routine sizor1_action();
+    Routine sizor2_action();
+    Routine sizor3_action();
+    Routine sizor4_action();
+    void nail1();
+    void nail2();
+    void nail3();
+    void nail4();
+    Routine nail1_action();
+    Routine nail2_action();
+    Routine nail3_action();
+    Routine nail4_action();
+    void pumpLiver();
+    Routine airTyre1();
+    Routine airTyre2();
+
+    // the end of the scene
+    void finalCelebrations();
+    void finalCelebrations2();
+    void shownextButton();
+    void nextButton();
+    void next();
+
+private:
+    void unlock_mud(int area);
+    Routine repair_damage(int spot);
+    Routine remove_dent(int dent);
+    void take_nail(int take);
+    Routine take_nail_action(int take);
+    void put_nail(int put);
+    Routine put_nail_action(int put);
+    Routine air_tyre(int tyre);
+
+    // One step of a mark's fade: lowers its alpha by step; true while it is still above 0.1.
+    bool fade_step(std::string_view mark, float step);
+    void start_motion(const repair::Motion& motion);
+    void add_by_name(std::string_view object, std::string_view behaviour);
+    void remove_tool_drag(std::string_view tool);
+
+    std::int32_t count = 0;        // presses of "btnMachine": which damaged spot
+    std::int32_t weldCounter = 0;  // presses of "handle": which dent
+    std::int32_t pumpCounter = 0;  // presses of "pumpLiver": which tyre
+};
+
+}  // namespace game
