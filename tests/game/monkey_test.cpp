@@ -10,6 +10,9 @@ namespace {
 // exists and many scene loads: nothing may crash, and every scene still plays.
 TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
     Harness h(0);
+    int scenes = 0;
+    while (h.world->has_scene(scenes)) ++scenes;
+    ASSERT_GE(scenes, 3);
     eng::Random dice(20261223);
     using Kind = platform::PointerEvent::Kind;
     const auto& cam = h.world->camera();
@@ -25,17 +28,21 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
             events.push_back({kind, f, x, y});
         }
         if (dice.unit() < 0.004f) h.world->set_multi_touch(dice.unit() < 0.5f);
-        if (dice.unit() < 0.003f) h.world->load_scene(static_cast<int>(dice.range(0, 2.99f)) % 3);
+        if (dice.unit() < 0.003f) h.world->load_scene(static_cast<int>(dice.range(0, scenes - 0.01f)) % scenes);
         h.frame(events);
-        ASSERT_TRUE(h.world->scene_index() == 0 || h.world->scene_index() == 1);
+        ASSERT_TRUE(h.world->scene_index() >= 0 && h.world->scene_index() < scenes);
     }
     EXPECT_GT(h.world->scene_loads(), 5u);
-    // Both scenes still play from the start after all that.
+    // The scenes still play from the start after all that.
     h.world->load_scene(1);
     h.frame();
     h.wait(13.5);
     EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     EXPECT_EQ(h.count_named("music"), 1);
+    h.world->load_scene(2);
+    h.frame();
+    h.wait(6);
+    EXPECT_NEAR(h.obj("pipe").position.x, -2.18f, 1e-4) << "the repair scene's pipe has come in";
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ void RepairCar::start() {
     gm.nail_1 = 0;
     gm.nail_2 = 0;
     // From here on only one finger acts, in this scene and every later one.
-    world().set_multi_touch(false);
+    multi_touch(false);
     hide_next_button(*this);
     count = 0;
     gm.mud1 = gm.mud2 = gm.mud3 = gm.mud4 = false;
@@ -131,11 +131,11 @@ Routine RepairCar::pipeAction() {
     play("waterSound");
     co_await wait(4);
 
-    world().stop_particles(obj("waterParticles"));
+    stop_emit("waterParticles");
     stop("waterSound");
     co_await wait(1);
 
-    world().destroy(obj("pipe"));
+    destroy("pipe");
     co_await wait(1);
 
     move("sponch").x(kSpongeInX).time(1).ease(Easing::Linear);
@@ -160,7 +160,7 @@ void RepairCar::mud3() { unlock_mud(2); }
 void RepairCar::mud4() {
     finalCelebrations();
     remove_tool_drag("sponch");
-    world().destroy(obj("rectMud2"));
+    destroy("rectMud2");
     begin(&RepairCar::showBrush);
 }
 

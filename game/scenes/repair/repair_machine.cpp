@@ -87,7 +87,7 @@ Routine RepairCar::remove_dent(int index) {
     co_await wait(kFadeInterval);
     while (fade_step(dent.mark, kDentFadeStep)) co_await wait(kFadeInterval);
     stop("weldingSound");
-    world().stop_particles(obj(dent.sparks));
+    stop_emit(dent.sparks);
     hide(dent.mark);
     co_await wait(kFadeSettle);
 

@@ -18,10 +18,9 @@ void set_latches(const Latches& latches) {
 
 // The nail keeps its place on screen as it changes hands, and is drawn above the car.
 void hand_over(Script& s, std::string_view nail, std::string_view holder) {
-    eng::SceneObject& n = s.obj(nail);
-    if (n.sprite) n.sprite->order = 7;
-    n.set_parent(&s.obj(holder), true);
-    n.scale = {1, 1, 0};
+    s.order(nail, 7);
+    s.parent_to(nail, holder);
+    s.set_scale(nail, 1, 1, 0);
 }
 
 }  // namespace
@@ -130,10 +129,10 @@ Routine RepairCar::air_tyre(int index) {
     play("airSound");
     co_await wait(kPumping);
 
-    world().stop_animator(obj(tyre.counter));
+    stop_animate(tyre.counter);
     obj("pumpLiver").rotation = {0, 0, 0};
     stop("airSound");
-    world().destroy(obj(tyre.flat));
+    destroy(tyre.flat);
     co_await wait(1);
 
     set_scale(tyre.meter, 0, 0, 0);
