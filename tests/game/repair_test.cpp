@@ -17,9 +17,7 @@ constexpr float kEps = 1e-4f;
 struct Repair : Harness {
     Repair() : Harness(2) {}
     // An operation of RepairCar as the drags and tween completions call it: by name.
-    void call(const std::string& operation) {
-        ASSERT_TRUE(world->invoke(script(), operation)) << operation;
-    }
+    void call(const std::string& operation) { ASSERT_TRUE(world->invoke(script(), operation)) << operation; }
     RepairCar& script() { return *obj("RepairCar").get<RepairCar>(); }
     GameManager& gm() { return *GameManager::Instance(); }
     float alpha(const std::string& name) { return obj(name).sprite->alpha; }
@@ -46,7 +44,8 @@ TEST(RepairCar, StartGivesEveryLatchItsStartValueWhateverCameBefore) {
     gm.nail_2 = 2;
     gm.pipeCheck2 = false;
     Repair h;
-    EXPECT_FALSE(gm.mud1 || gm.mud2 || gm.mud3 || gm.mud4 || gm.whitener1 || gm.whitener2 || gm.stain1 || gm.stain2);
+    EXPECT_FALSE(gm.mud1 || gm.mud2 || gm.mud3 || gm.mud4 || gm.whitener1 || gm.whitener2 || gm.stain1 ||
+                 gm.stain2);
     EXPECT_TRUE(gm.nails);
     EXPECT_FALSE(gm.nails2 || gm.nail1 || gm.nail2 || gm.nail3 || gm.nail4);
     EXPECT_EQ(gm.nail_1, 0);
@@ -57,9 +56,10 @@ TEST(RepairCar, StartGivesEveryLatchItsStartValueWhateverCameBefore) {
 
 TEST(RepairCar, StartHidesHintsMetersAndDisablesEveryButton) {
     Repair h;
-    for (const char* hint : {"indication1", "indication2", "indication3", "indication4", "indication5", "indication6",
-                             "indication7", "indication8", "indication9", "indication10", "indication11",
-                             "indication12", "indWeld1", "indWeld2", "indWeld3", "ind_sizor", "ind_sizor2"})
+    for (const char* hint :
+         {"indication1", "indication2", "indication3", "indication4", "indication5", "indication6",
+          "indication7", "indication8", "indication9", "indication10", "indication11", "indication12",
+          "indWeld1", "indWeld2", "indWeld3", "ind_sizor", "ind_sizor2"})
         EXPECT_EQ(h.alpha(hint), 0) << hint;
     for (const char* button : {"btnMachine", "handle", "handle2", "pumpLiver", "nextButton"})
         EXPECT_FALSE(h.enabled(button)) << button;
@@ -72,8 +72,9 @@ TEST(RepairCar, StartHidesHintsMetersAndDisablesEveryButton) {
 
 TEST(RepairCar, DirtDamageAndDentsStartFullyOpaque) {
     Repair h;
-    for (const char* mark : {"mudCar1", "mudCar2", "mud1", "mud2", "mud3", "mud4", "mud5", "whitener1", "whitener2",
-                             "stain1", "stain2", "damage1", "damage2", "damage3", "dent1", "dent2", "dent3"})
+    for (const char* mark :
+         {"mudCar1", "mudCar2", "mud1", "mud2", "mud3", "mud4", "mud5", "whitener1", "whitener2", "stain1",
+          "stain2", "damage1", "damage2", "damage3", "dent1", "dent2", "dent3"})
         EXPECT_EQ(h.alpha(mark), 1) << mark;
 }
 
@@ -102,7 +103,8 @@ TEST(RepairCar, EveryTargetAreaIsCentredOnItsPositionAndTheToolsRestOutside) {
             for (eng::Vec2 rest : tool.rests)
                 EXPECT_FALSE(inside(r, rest)) << tool.name << " rests inside " << area;
             for (const char* other : tool.areas)
-                if (other != area) EXPECT_FALSE(inside(r, {h.x(other), h.y(other)})) << other << " in " << area;
+                if (other != area)
+                    EXPECT_FALSE(inside(r, {h.x(other), h.y(other)})) << other << " in " << area;
         }
     }
 }
@@ -163,8 +165,9 @@ TEST(RepairCar, EachMudAreaArmsTheNextAndPointsAtIt) {
         bool GameManager::*armed;
         const char* hint;
     };
-    for (const Row& row : {Row{"mud1", &GameManager::mud2, "indication2"}, Row{"mud2", &GameManager::mud3, "indication3"},
-                           Row{"mud3", &GameManager::mud4, "indication4"}}) {
+    for (const Row& row :
+         {Row{"mud1", &GameManager::mud2, "indication2"}, Row{"mud2", &GameManager::mud3, "indication3"},
+          Row{"mud3", &GameManager::mud4, "indication4"}}) {
         h.call(row.operation);
         EXPECT_TRUE(h.gm().*row.armed) << row.operation;
         EXPECT_EQ(h.alpha(row.hint), 1) << row.operation;

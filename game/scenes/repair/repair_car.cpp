@@ -1,11 +1,11 @@
 #include "game/scenes/repair/repair_car.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "game/core/GameManager.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
+#include "game/input/pipe_drag.hpp"
+#include "game/input/tool_drag.hpp"
 #include "game/scenes/repair/repair_tables.hpp"
 
 namespace game {
@@ -14,8 +14,15 @@ namespace {
 using namespace repair;
 
 const MessageDialogue kDialogue = {
-    .in_y = 0.4f, .in_time = 2, .in_easing = Easing::OutElastic, .on_arrival = &RepairCar::playMsgSound1,
-    .out_y = -4.5f, .out_time = 2, .out_delay = 3, .out_easing = Easing::InElastic, .on_exit = &RepairCar::showPipe,
+    .in_y = 0.4f,
+    .in_time = 2,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &RepairCar::playMsgSound1,
+    .out_y = -4.5f,
+    .out_time = 2,
+    .out_delay = 3,
+    .out_easing = Easing::InElastic,
+    .on_exit = &RepairCar::showPipe,
 };
 
 // Where the tools are worked with, and where they go when their task is done.
@@ -27,7 +34,9 @@ constexpr float kMachineFirstSpotY = -2.609998f;
 constexpr float kSprayOutX = 5.59f;
 constexpr float kScissorsInX = 3.47f;
 
-GameManager& state() { return *GameManager::Instance(); }
+GameManager& state() {
+    return *GameManager::Instance();
+}
 
 }  // namespace
 
@@ -113,18 +122,24 @@ void RepairCar::start() {
     begin_message_dialogue(*this, kDialogue);
 }
 
-void RepairCar::playMsgSound1() { play("msgSound1"); }
+void RepairCar::playMsgSound1() {
+    play("msgSound1");
+}
 
 // --- washing ---------------------------------------------------------------
 
-void RepairCar::showPipe() { move("pipe").x(kPipeInX).time(1).ease(Easing::Linear).then(&RepairCar::applyPipeDrag); }
+void RepairCar::showPipe() {
+    move("pipe").x(kPipeInX).time(1).ease(Easing::Linear).then(&RepairCar::applyPipeDrag);
+}
 
 void RepairCar::applyPipeDrag() {
-    add_by_name("pipe", "Drag1");
+    add_behaviour<Drag1>("pipe");
     add_effect<ScaleBtnEffect>("pipe");
 }
 
-void RepairCar::waterPipe() { begin(&RepairCar::pipeAction); }
+void RepairCar::waterPipe() {
+    begin(&RepairCar::pipeAction);
+}
 
 Routine RepairCar::pipeAction() {
     emit("waterParticles");
@@ -142,7 +157,7 @@ Routine RepairCar::pipeAction() {
     co_await wait(1);
 
     show("indication1");
-    add_by_name("sponch", "Drag");
+    add_behaviour<Drag>("sponch");
     add_effect<ScaleBtnEffect>("sponch");
     state().mud1 = true;
 }
@@ -153,13 +168,19 @@ void RepairCar::unlock_mud(int area) {
     show(step.hint);
 }
 
-void RepairCar::mud1() { unlock_mud(0); }
-void RepairCar::mud2() { unlock_mud(1); }
-void RepairCar::mud3() { unlock_mud(2); }
+void RepairCar::mud1() {
+    unlock_mud(0);
+}
+void RepairCar::mud2() {
+    unlock_mud(1);
+}
+void RepairCar::mud3() {
+    unlock_mud(2);
+}
 
 void RepairCar::mud4() {
     finalCelebrations();
-    remove_tool_drag("sponch");
+    remove_behaviour<Drag>("sponch");
     destroy("rectMud2");
     begin(&RepairCar::showBrush);
 }
@@ -173,7 +194,7 @@ Routine RepairCar::showBrush() {
     move("brush").x(kBrushInX).time(1).ease(Easing::Linear);
     co_await wait(1);
 
-    add_by_name("brush", "Drag");
+    add_behaviour<Drag>("brush");
     add_effect<ScaleBtnEffect>("brush");
     state().whitener1 = true;
 }
@@ -185,7 +206,7 @@ void RepairCar::whitener1() {
 
 void RepairCar::whitener2() {
     finalCelebrations();
-    remove_tool_drag("brush");
+    remove_behaviour<Drag>("brush");
     move("brush").x(kToolOutX).time(1).ease(Easing::Linear);
     move("machine").y(kMachineFirstSpotY).time(1).delay(1).ease(Easing::Linear);
     show("indication7");
@@ -195,11 +216,13 @@ void RepairCar::whitener2() {
 
 // --- stains ----------------------------------------------------------------
 
-void RepairCar::stain1() { state().stain2 = true; }
+void RepairCar::stain1() {
+    state().stain2 = true;
+}
 
 void RepairCar::stain2() {
     finalCelebrations();
-    remove_tool_drag("sprayBottle");
+    remove_behaviour<Drag>("sprayBottle");
     move("sprayBottle").x(kSprayOutX).time(1).ease(Easing::Linear).then(&RepairCar::showScissor);
 }
 
@@ -211,20 +234,30 @@ void RepairCar::showScissor() {
 
 void RepairCar::applyScissorDrag() {
     add_effect<ScaleBtnEffect>("sizor");
-    add_by_name("sizor", "Drag");
+    add_behaviour<Drag>("sizor");
 }
 
 // --- the end of the scene --------------------------------------------------
 
-void RepairCar::finalCelebrations() { celebrate(*this); }
+void RepairCar::finalCelebrations() {
+    celebrate(*this);
+}
 
-void RepairCar::finalCelebrations2() { celebrate(*this, &RepairCar::shownextButton); }
+void RepairCar::finalCelebrations2() {
+    celebrate(*this, &RepairCar::shownextButton);
+}
 
-void RepairCar::shownextButton() { show_next_button(*this); }
+void RepairCar::shownextButton() {
+    show_next_button(*this);
+}
 
-void RepairCar::nextButton() { load(kDiagnosticTest); }
+void RepairCar::nextButton() {
+    load(kDiagnosticTest);
+}
 
-void RepairCar::next() { load(kDiagnosticTest); }
+void RepairCar::next() {
+    load(kDiagnosticTest);
+}
 
 // --- shared steps ----------------------------------------------------------
 
@@ -243,15 +276,6 @@ void RepairCar::start_motion(const Motion& m) {
     Tween t = move(m.object);
     t.x(m.a).time(m.time).ease(Easing::Linear);
     if (!std::isnan(m.b)) t.y(m.b);
-}
-
-void RepairCar::remove_tool_drag(std::string_view tool) {
-    if (eng::Behaviour* drag = obj(tool).behaviour_named("Drag")) world().remove_behaviour(*drag);
-}
-
-void RepairCar::add_by_name(std::string_view object, std::string_view behaviour) {
-    eng::SceneObject& o = obj(object);
-    if (auto b = world().registry().create(behaviour, nlohmann::json())) world().add_behaviour(o, std::move(b));
 }
 
 }  // namespace game

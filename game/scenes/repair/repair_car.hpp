@@ -96,8 +96,6 @@ private:
     // One step of a mark's fade: lowers its alpha by step; true while it is still above 0.1.
     bool fade_step(std::string_view mark, float step);
     void start_motion(const repair::Motion& motion);
-    void add_by_name(std::string_view object, std::string_view behaviour);
-    void remove_tool_drag(std::string_view tool);
 
     std::int32_t count = 0;        // presses of "btnMachine": which damaged spot
     std::int32_t weldCounter = 0;  // presses of "handle": which dent

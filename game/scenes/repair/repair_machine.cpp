@@ -1,6 +1,7 @@
 // The repair machine over the three damaged spots, and the welding of the three dents.
 #include "game/core/GameManager.hpp"
 #include "game/effects/effects.hpp"
+#include "game/input/tool_drag.hpp"
 #include "game/scenes/repair/repair_car.hpp"
 #include "game/scenes/repair/repair_tables.hpp"
 
@@ -20,9 +21,15 @@ void RepairCar::btnMachine() {
     if (count == 3) begin(&RepairCar::repairDamage3);
 }
 
-Routine RepairCar::repairDamage1() { return repair_damage(0); }
-Routine RepairCar::repairDamage2() { return repair_damage(1); }
-Routine RepairCar::repairDamage3() { return repair_damage(2); }
+Routine RepairCar::repairDamage1() {
+    return repair_damage(0);
+}
+Routine RepairCar::repairDamage2() {
+    return repair_damage(1);
+}
+Routine RepairCar::repairDamage3() {
+    return repair_damage(2);
+}
 
 Routine RepairCar::repair_damage(int index) {
     const DamageSpot& spot = kDamageSpots[index];
@@ -69,9 +76,15 @@ void RepairCar::handle2() {
     begin(&RepairCar::removeDent3);
 }
 
-Routine RepairCar::removeDent1() { return remove_dent(0); }
-Routine RepairCar::removeDent2() { return remove_dent(1); }
-Routine RepairCar::removeDent3() { return remove_dent(2); }
+Routine RepairCar::removeDent1() {
+    return remove_dent(0);
+}
+Routine RepairCar::removeDent2() {
+    return remove_dent(1);
+}
+Routine RepairCar::removeDent3() {
+    return remove_dent(2);
+}
 
 Routine RepairCar::remove_dent(int index) {
     const Dent& dent = kDents[index];
@@ -107,7 +120,7 @@ Routine RepairCar::remove_dent(int index) {
     // The spray bottle comes in for the stains, draggable while it still slides.
     move("sprayBottle").x(4.14f).time(1).ease(Easing::Linear);
     add_effect<ScaleBtnEffect>("sprayBottle");
-    add_by_name("sprayBottle", "Drag");
+    add_behaviour<Drag>("sprayBottle");
     GameManager::Instance()->stain1 = true;
 }
 

@@ -1,6 +1,7 @@
 // The scissors take four nails out of the tyres and put them on the plate; then
 // the air pump fills the two flat tyres.
 #include "game/core/GameManager.hpp"
+#include "game/input/tool_drag.hpp"
 #include "game/scenes/repair/repair_car.hpp"
 #include "game/scenes/repair/repair_tables.hpp"
 
@@ -27,24 +28,40 @@ void hand_over(Script& s, std::string_view nail, std::string_view holder) {
 
 // --- taking a nail ---------------------------------------------------------
 
-void RepairCar::sizor1() { take_nail(0); }
-void RepairCar::sizor2() { take_nail(1); }
-void RepairCar::sizor3() { take_nail(2); }
-void RepairCar::sizor4() { take_nail(3); }
+void RepairCar::sizor1() {
+    take_nail(0);
+}
+void RepairCar::sizor2() {
+    take_nail(1);
+}
+void RepairCar::sizor3() {
+    take_nail(2);
+}
+void RepairCar::sizor4() {
+    take_nail(3);
+}
 
 void RepairCar::take_nail(int index) {
     static const eng::OpRef kActions[] = {&RepairCar::sizor1_action, &RepairCar::sizor2_action,
-                                              &RepairCar::sizor3_action, &RepairCar::sizor4_action};
+                                          &RepairCar::sizor3_action, &RepairCar::sizor4_action};
     const NailTake& take = kTakes[index];
     Tween t = move("sizor");
     t.x(take.x).y(take.y).time(0.25f).ease(Easing::Linear).then(kActions[index]);
     if (take.local) t.local();
 }
 
-Routine RepairCar::sizor1_action() { return take_nail_action(0); }
-Routine RepairCar::sizor2_action() { return take_nail_action(1); }
-Routine RepairCar::sizor3_action() { return take_nail_action(2); }
-Routine RepairCar::sizor4_action() { return take_nail_action(3); }
+Routine RepairCar::sizor1_action() {
+    return take_nail_action(0);
+}
+Routine RepairCar::sizor2_action() {
+    return take_nail_action(1);
+}
+Routine RepairCar::sizor3_action() {
+    return take_nail_action(2);
+}
+Routine RepairCar::sizor4_action() {
+    return take_nail_action(3);
+}
 
 Routine RepairCar::take_nail_action(int index) {
     const NailTake& take = kTakes[index];
@@ -60,26 +77,42 @@ Routine RepairCar::take_nail_action(int index) {
 
     set_latches(take.latches);
     resume_tweens("sizor");
-    add_by_name("sizor", "Drag");
+    add_behaviour<Drag>("sizor");
 }
 
 // --- putting it on the plate -----------------------------------------------
 
-void RepairCar::nail1() { put_nail(0); }
-void RepairCar::nail2() { put_nail(1); }
-void RepairCar::nail3() { put_nail(2); }
-void RepairCar::nail4() { put_nail(3); }
+void RepairCar::nail1() {
+    put_nail(0);
+}
+void RepairCar::nail2() {
+    put_nail(1);
+}
+void RepairCar::nail3() {
+    put_nail(2);
+}
+void RepairCar::nail4() {
+    put_nail(3);
+}
 
 void RepairCar::put_nail(int index) {
     static const eng::OpRef kActions[] = {&RepairCar::nail1_action, &RepairCar::nail2_action,
-                                              &RepairCar::nail3_action, &RepairCar::nail4_action};
+                                          &RepairCar::nail3_action, &RepairCar::nail4_action};
     move("sizor").x(kPutX).y(kPutY).time(0.25f).ease(Easing::Linear).local().then(kActions[index]);
 }
 
-Routine RepairCar::nail1_action() { return put_nail_action(0); }
-Routine RepairCar::nail2_action() { return put_nail_action(1); }
-Routine RepairCar::nail3_action() { return put_nail_action(2); }
-Routine RepairCar::nail4_action() { return put_nail_action(3); }
+Routine RepairCar::nail1_action() {
+    return put_nail_action(0);
+}
+Routine RepairCar::nail2_action() {
+    return put_nail_action(1);
+}
+Routine RepairCar::nail3_action() {
+    return put_nail_action(2);
+}
+Routine RepairCar::nail4_action() {
+    return put_nail_action(3);
+}
 
 Routine RepairCar::put_nail_action(int index) {
     const NailPut& put = kPuts[index];
@@ -97,7 +130,7 @@ Routine RepairCar::put_nail_action(int index) {
     set_latches(put.latches);
     if (!put.last) {
         resume_tweens("sizor");
-        add_by_name("sizor", "Drag");
+        add_behaviour<Drag>("sizor");
         co_return;
     }
     // The scissors retire where they are; the air pump comes for the tyres.
@@ -119,8 +152,12 @@ void RepairCar::pumpLiver() {
     if (pumpCounter == 2) begin(&RepairCar::airTyre2);
 }
 
-Routine RepairCar::airTyre1() { return air_tyre(0); }
-Routine RepairCar::airTyre2() { return air_tyre(1); }
+Routine RepairCar::airTyre1() {
+    return air_tyre(0);
+}
+Routine RepairCar::airTyre2() {
+    return air_tyre(1);
+}
 
 Routine RepairCar::air_tyre(int index) {
     const Tyre& tyre = kTyres[index];

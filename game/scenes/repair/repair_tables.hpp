@@ -39,7 +39,7 @@ inline constexpr float kDentFadeStep = 0.03f;
 
 // The hint indicators the scene start hides.
 inline constexpr std::string_view kHints[] = {
-    "indication1", "indication2", "indication3", "indication4",  "indication5", "indication6",
+    "indication1", "indication2", "indication3", "indication4",  "indication5",  "indication6",
     "indication7", "indication8", "indication9", "indication10", "indication11", "indication12",
     "indWeld1",    "indWeld2",    "indWeld3",    "ind_sizor",    "ind_sizor2",
 };
@@ -65,7 +65,8 @@ struct DamageSpot {
 inline constexpr DamageSpot kDamageSpots[] = {
     {"damage1", false, {{{Motion::Move, "machine", 0.394968f, -2.044926f, 1, 1}, {}}}},
     {"damage2", false, {{{Motion::Move, "machine", 2.064501f, -1.86513f, 1, 1}, {}}}},
-    {"damage3", true,
+    {"damage3",
+     true,
      {{{Motion::Move, "machine", 7, kKeep, 1, 0}, {Motion::Move, "weldingMachine", -4.37f, kKeep, 1, 2}}}},
 };
 
@@ -80,15 +81,28 @@ struct Dent {
     std::string_view next_hint;
 };
 inline constexpr Dent kDents[] = {
-    {"dent1", "welding_particles1", {{{Motion::Move, "weldingMachine", -4.366271f, kKeep, 2, 2}}},
-     {{{Motion::Move, "weldingMachine", 0.11f, -0.9528137f, 2, 2}, {Motion::Rotate, "handle", 10.4797f, kKeep, 0.5f, 0.5f}, {}}},
-     "handle", "indWeld2"},
-    {"dent2", "welding_particles1", {},
+    {"dent1",
+     "welding_particles1",
+     {{{Motion::Move, "weldingMachine", -4.366271f, kKeep, 2, 2}}},
+     {{{Motion::Move, "weldingMachine", 0.11f, -0.9528137f, 2, 2},
+       {Motion::Rotate, "handle", 10.4797f, kKeep, 0.5f, 0.5f},
+       {}}},
+     "handle",
+     "indWeld2"},
+    {"dent2",
+     "welding_particles1",
+     {},
      {{{Motion::Move, "weldingMachine", 5.95f, kKeep, 2, 2},
        {Motion::Move, "weldingMachine2", 5.17f, kKeep, 1, 1},
        {Motion::Rotate, "handle2", -47.0511f, kKeep, 1, 1}}},
-     "handle2", "indWeld3"},
-    {"dent3", "welding_particles2", {}, {{{Motion::Move, "weldingMachine2", 7.72f, kKeep, 1, 2}, {}, {}}}, "", ""},
+     "handle2",
+     "indWeld3"},
+    {"dent3",
+     "welding_particles2",
+     {},
+     {{{Motion::Move, "weldingMachine2", 7.72f, kKeep, 1, 2}, {}, {}}},
+     "",
+     ""},
 };
 
 // Taking a nail: the scissors snap to it, close on it and carry it off towards
@@ -103,13 +117,33 @@ struct NailTake {
 inline constexpr float kCarryRightX = 2.651519f, kCarryRightY = -1.999143f;
 inline constexpr float kCarryLeftX = -2.689607f, kCarryLeftY = -2.123884f;
 inline constexpr NailTake kTakes[] = {
-    {2.435031f, -2.066328f, true, "nail4", kCarryRightX, kCarryRightY,
+    {2.435031f,
+     -2.066328f,
+     true,
+     "nail4",
+     kCarryRightX,
+     kCarryRightY,
      {{{&GameManager::nails, false}, {&GameManager::nail1, true}, {}}}},
-    {3.528508f, -1.983665f, true, "nail3", kCarryRightX, kCarryRightY,
+    {3.528508f,
+     -1.983665f,
+     true,
+     "nail3",
+     kCarryRightX,
+     kCarryRightY,
      {{{&GameManager::nails, false}, {&GameManager::nail1, true}, {}}}},
-    {-3.276602f, -2.071473f, false, "nail1", kCarryLeftX, kCarryLeftY,
+    {-3.276602f,
+     -2.071473f,
+     false,
+     "nail1",
+     kCarryLeftX,
+     kCarryLeftY,
      {{{&GameManager::nails, false}, {&GameManager::nails2, false}, {&GameManager::nail1, true}}}},
-    {-1.987309f, -2.312561f, false, "nail2", kCarryLeftX, kCarryLeftY,
+    {-1.987309f,
+     -2.312561f,
+     false,
+     "nail2",
+     kCarryLeftX,
+     kCarryLeftY,
      {{{&GameManager::nails2, false}, {&GameManager::nail1, true}, {}}}},
 };
 inline constexpr float kPlateInX = -0.3139493f;
@@ -125,7 +159,10 @@ struct NailPut {
 inline constexpr float kPutX = 0.04070401f, kPutY = -2.662045f, kLeaveY = 0.3624254f, kPlateOutX = -6.28f;
 inline constexpr NailPut kPuts[] = {
     {"nail4", 3.632142f, false, false, {{{&GameManager::nail1, false}, {&GameManager::nails, true}, {}}}},
-    {"nail3", 3.632142f, true, false,
+    {"nail3",
+     3.632142f,
+     true,
+     false,
      {{{&GameManager::nail1, false}, {&GameManager::nails, false}, {&GameManager::nails2, true}}}},
     {"nail1", 3.632142f, false, false, {{{&GameManager::nail1, false}, {&GameManager::nails2, true}, {}}}},
     {"nail2", 5.92f, true, true, {{{&GameManager::nail1, false}, {&GameManager::nails, true}, {}}}},
