@@ -87,10 +87,8 @@ private:
     void unlock_mud(int area);
     Routine repair_damage(int spot);
     Routine remove_dent(int dent);
-    void take_nail(int take);
-    Routine take_nail_action(int take);
-    void put_nail(int put);
-    Routine put_nail_action(int put);
+    void nail_step(int step);
+    Routine nail_step_action(int step);
     Routine air_tyre(int tyre);
 
     // One step of a mark's fade: lowers its alpha by step; true while it is still above 0.1.

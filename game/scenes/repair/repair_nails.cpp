@@ -26,109 +26,86 @@ void hand_over(Script& s, std::string_view nail, std::string_view holder) {
 
 }  // namespace
 
-// --- taking a nail ---------------------------------------------------------
+// --- the nail cycle: take, put, take, put, ... -------------------------------
 
 void RepairCar::sizor1() {
-    take_nail(0);
+    nail_step(0);
+}
+void RepairCar::nail1() {
+    nail_step(1);
 }
 void RepairCar::sizor2() {
-    take_nail(1);
+    nail_step(2);
+}
+void RepairCar::nail2() {
+    nail_step(3);
 }
 void RepairCar::sizor3() {
-    take_nail(2);
+    nail_step(4);
+}
+void RepairCar::nail3() {
+    nail_step(5);
 }
 void RepairCar::sizor4() {
-    take_nail(3);
+    nail_step(6);
 }
-
-void RepairCar::take_nail(int index) {
-    static const eng::OpRef kActions[] = {&RepairCar::sizor1_action, &RepairCar::sizor2_action,
-                                          &RepairCar::sizor3_action, &RepairCar::sizor4_action};
-    const NailTake& take = kTakes[index];
-    Tween t = move("sizor");
-    t.x(take.x).y(take.y).time(0.25f).ease(Easing::Linear).then(kActions[index]);
-    if (take.local) t.local();
+void RepairCar::nail4() {
+    nail_step(7);
 }
 
 Routine RepairCar::sizor1_action() {
-    return take_nail_action(0);
+    return nail_step_action(0);
+}
+Routine RepairCar::nail1_action() {
+    return nail_step_action(1);
 }
 Routine RepairCar::sizor2_action() {
-    return take_nail_action(1);
-}
-Routine RepairCar::sizor3_action() {
-    return take_nail_action(2);
-}
-Routine RepairCar::sizor4_action() {
-    return take_nail_action(3);
-}
-
-Routine RepairCar::take_nail_action(int index) {
-    const NailTake& take = kTakes[index];
-    co_await wait(0.1);
-
-    image("sizor", "01 2");
-    hand_over(*this, take.nail, "sizor");
-    co_await wait(0.25);
-
-    move("sizor").x(take.carry_x).y(take.carry_y).time(0.25f).ease(Easing::Linear);
-    move("plate").x(kPlateInX).time(0.25f).ease(Easing::Linear);
-    co_await wait(0.25);
-
-    set_latches(take.latches);
-    resume_tweens("sizor");
-    add_behaviour<Drag>("sizor");
-}
-
-// --- putting it on the plate -----------------------------------------------
-
-void RepairCar::nail1() {
-    put_nail(0);
-}
-void RepairCar::nail2() {
-    put_nail(1);
-}
-void RepairCar::nail3() {
-    put_nail(2);
-}
-void RepairCar::nail4() {
-    put_nail(3);
-}
-
-void RepairCar::put_nail(int index) {
-    static const eng::OpRef kActions[] = {&RepairCar::nail1_action, &RepairCar::nail2_action,
-                                          &RepairCar::nail3_action, &RepairCar::nail4_action};
-    move("sizor").x(kPutX).y(kPutY).time(0.25f).ease(Easing::Linear).local().then(kActions[index]);
-}
-
-Routine RepairCar::nail1_action() {
-    return put_nail_action(0);
+    return nail_step_action(2);
 }
 Routine RepairCar::nail2_action() {
-    return put_nail_action(1);
+    return nail_step_action(3);
+}
+Routine RepairCar::sizor3_action() {
+    return nail_step_action(4);
 }
 Routine RepairCar::nail3_action() {
-    return put_nail_action(2);
+    return nail_step_action(5);
+}
+Routine RepairCar::sizor4_action() {
+    return nail_step_action(6);
 }
 Routine RepairCar::nail4_action() {
-    return put_nail_action(3);
+    return nail_step_action(7);
 }
 
-Routine RepairCar::put_nail_action(int index) {
-    const NailPut& put = kPuts[index];
+// The drag has let go of the scissors on a tyre or on the plate: they snap to
+// the nail or to the plate, then the step's routine of the same number goes on.
+void RepairCar::nail_step(int index) {
+    static const eng::OpRef kActions[] = {&RepairCar::sizor1_action, &RepairCar::nail1_action,
+                                          &RepairCar::sizor2_action, &RepairCar::nail2_action,
+                                          &RepairCar::sizor3_action, &RepairCar::nail3_action,
+                                          &RepairCar::sizor4_action, &RepairCar::nail4_action};
+    const NailStep& step = kNailCycle[index];
+    Tween t = move("sizor");
+    t.x(step.snap_x).y(step.snap_y).time(0.25f).ease(Easing::Linear).then(kActions[index]);
+    if (step.snap_local) t.local();
+}
+
+Routine RepairCar::nail_step_action(int index) {
+    const NailStep& step = kNailCycle[index];
     co_await wait(0.1);
 
-    image("sizor", "04 2");
-    hand_over(*this, put.nail, "plate");
+    image("sizor", step.image);
+    hand_over(*this, step.nail, step.holder);
     co_await wait(0.25);
 
-    move("sizor").x(put.leave_x).y(kLeaveY).time(1).ease(Easing::Linear);
-    move("plate").x(kPlateOutX).time(1).ease(Easing::Linear);
-    if (put.celebrate) finalCelebrations();
-    co_await wait(1);
+    move("sizor").x(step.sizor_x).y(step.sizor_y).time(step.time).ease(Easing::Linear);
+    move("plate").x(step.plate_x).time(step.time).ease(Easing::Linear);
+    if (step.celebrate) finalCelebrations();
+    co_await wait(step.time);
 
-    set_latches(put.latches);
-    if (!put.last) {
+    set_latches(step.latches);
+    if (!step.last) {
         resume_tweens("sizor");
         add_behaviour<Drag>("sizor");
         co_return;

@@ -105,67 +105,132 @@ inline constexpr Dent kDents[] = {
      ""},
 };
 
-// Taking a nail: the scissors snap to it, close on it and carry it off towards
-// the plate, which slides in.
-struct NailTake {
-    float x, y;
-    bool local;
+// The nail cycle, in the order it is played: each take (the scissors snap to a
+// nail in a tyre, close on it and carry it off while the plate slides in) is
+// followed by its put (the scissors drop the nail on the plate, which carries it
+// away). Twice at the right tyre, then twice at the left.
+struct NailStep {
+    float snap_x, snap_y;  // where the scissors go when the drag calls the step
+    bool snap_local;
     std::string_view nail;
-    float carry_x, carry_y;
-    Latches latches;
-};
-inline constexpr float kCarryRightX = 2.651519f, kCarryRightY = -1.999143f;
-inline constexpr float kCarryLeftX = -2.689607f, kCarryLeftY = -2.123884f;
-inline constexpr NailTake kTakes[] = {
-    {2.435031f,
-     -2.066328f,
-     true,
-     "nail4",
-     kCarryRightX,
-     kCarryRightY,
-     {{{&GameManager::nails, false}, {&GameManager::nail1, true}, {}}}},
-    {3.528508f,
-     -1.983665f,
-     true,
-     "nail3",
-     kCarryRightX,
-     kCarryRightY,
-     {{{&GameManager::nails, false}, {&GameManager::nail1, true}, {}}}},
-    {-3.276602f,
-     -2.071473f,
-     false,
-     "nail1",
-     kCarryLeftX,
-     kCarryLeftY,
-     {{{&GameManager::nails, false}, {&GameManager::nails2, false}, {&GameManager::nail1, true}}}},
-    {-1.987309f,
-     -2.312561f,
-     false,
-     "nail2",
-     kCarryLeftX,
-     kCarryLeftY,
-     {{{&GameManager::nails2, false}, {&GameManager::nail1, true}, {}}}},
-};
-inline constexpr float kPlateInX = -0.3139493f;
-
-// Putting a nail: the scissors drop it on the plate, which carries it away.
-struct NailPut {
-    std::string_view nail;
-    float leave_x;
+    std::string_view image;   // the scissors' picture from then on
+    std::string_view holder;  // who carries the nail afterwards
+    float sizor_x, sizor_y;   // where the scissors go next
+    float plate_x;
+    float time;  // of both moves, and the wait after them
     bool celebrate;
     bool last;  // the scissors retire and the air pump comes
     Latches latches;
 };
-inline constexpr float kPutX = 0.04070401f, kPutY = -2.662045f, kLeaveY = 0.3624254f, kPlateOutX = -6.28f;
-inline constexpr NailPut kPuts[] = {
-    {"nail4", 3.632142f, false, false, {{{&GameManager::nail1, false}, {&GameManager::nails, true}, {}}}},
-    {"nail3",
-     3.632142f,
+inline constexpr float kPutX = 0.04070401f, kPutY = -2.662045f, kLeaveY = 0.3624254f;
+inline constexpr float kPlateInX = -0.3139493f, kPlateOutX = -6.28f, kPutLeaveX = 3.632142f;
+inline constexpr float kRightX = 2.651519f, kRightY = -1.999143f, kLeftX = -2.689607f, kLeftY = -2.123884f;
+inline constexpr std::string_view kHolding = "01 2", kOpen = "04 2";
+inline constexpr NailStep kNailCycle[] = {
+    {2.435031f,
+     -2.066328f,
+     true,
+     "nail4",
+     kHolding,
+     "sizor",
+     kRightX,
+     kRightY,
+     kPlateInX,
+     0.25f,
+     false,
+     false,
+     {{{&GameManager::nails, false}, {&GameManager::nail1, true}, {}}}},
+    {kPutX,
+     kPutY,
+     true,
+     "nail4",
+     kOpen,
+     "plate",
+     kPutLeaveX,
+     kLeaveY,
+     kPlateOutX,
+     1,
+     false,
+     false,
+     {{{&GameManager::nail1, false}, {&GameManager::nails, true}, {}}}},
+    {3.528508f,
+     -1.983665f,
+     true,
+     "nail3",
+     kHolding,
+     "sizor",
+     kRightX,
+     kRightY,
+     kPlateInX,
+     0.25f,
+     false,
+     false,
+     {{{&GameManager::nails, false}, {&GameManager::nail1, true}, {}}}},
+    {kPutX,
+     kPutY,
+     true,
+     "nail3",
+     kOpen,
+     "plate",
+     kPutLeaveX,
+     kLeaveY,
+     kPlateOutX,
+     1,
      true,
      false,
      {{{&GameManager::nail1, false}, {&GameManager::nails, false}, {&GameManager::nails2, true}}}},
-    {"nail1", 3.632142f, false, false, {{{&GameManager::nail1, false}, {&GameManager::nails2, true}, {}}}},
-    {"nail2", 5.92f, true, true, {{{&GameManager::nail1, false}, {&GameManager::nails, true}, {}}}},
+    {-3.276602f,
+     -2.071473f,
+     false,
+     "nail1",
+     kHolding,
+     "sizor",
+     kLeftX,
+     kLeftY,
+     kPlateInX,
+     0.25f,
+     false,
+     false,
+     {{{&GameManager::nails, false}, {&GameManager::nails2, false}, {&GameManager::nail1, true}}}},
+    {kPutX,
+     kPutY,
+     true,
+     "nail1",
+     kOpen,
+     "plate",
+     kPutLeaveX,
+     kLeaveY,
+     kPlateOutX,
+     1,
+     false,
+     false,
+     {{{&GameManager::nail1, false}, {&GameManager::nails2, true}, {}}}},
+    {-1.987309f,
+     -2.312561f,
+     false,
+     "nail2",
+     kHolding,
+     "sizor",
+     kLeftX,
+     kLeftY,
+     kPlateInX,
+     0.25f,
+     false,
+     false,
+     {{{&GameManager::nails2, false}, {&GameManager::nail1, true}, {}}}},
+    {kPutX,
+     kPutY,
+     true,
+     "nail2",
+     kOpen,
+     "plate",
+     5.92f,
+     kLeaveY,
+     kPlateOutX,
+     1,
+     true,
+     true,
+     {{{&GameManager::nail1, false}, {&GameManager::nails, true}, {}}}},
 };
 inline constexpr float kAirPumpInX = -1.793414f;
 inline constexpr float kLeverPressed = -39.9926f;
