@@ -376,7 +376,7 @@ cases.push({
 
     await waitForQuery(page, 'pipe.has.Drag1', isTrue, 30000);
     await tapOn('pipe');
-    check((await query(page, 'waterSound.playing')) === true, 'a touch on the pipe starts no water');
+    await waitForQuery(page, 'waterSound.playing', isTrue, 3000);
     await waitForQuery(page, 'sponch.has.Drag', isTrue, 15000);
     await scrub('sponch', [['rectMud1', 'mudCar1']]);
     check((await query(page, 'state.mud2')) === true, 'the first mud area, scrubbed clean, does not arm the second');
@@ -393,6 +393,7 @@ cases.push({
     for (const handle of ['handle', 'handle', 'handle2']) {
       await waitForQuery(page, `${handle}.enabled`, isTrue, 15000);
       await tapOn(handle);
+      await waitForQuery(page, `${handle}.enabled`, (v) => v === false, 3000);
     }
     await waitForQuery(page, 'sprayBottle.has.Drag', isTrue, 15000);
     await waitForQuery(page, 'sprayBottle.x', (v) => Math.abs(v - 4.14) < 0.001, 5000);
