@@ -9,9 +9,12 @@
 #include "game/effects/persistence.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
+#include "game/scenes/end/end.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
 #include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/paint/PaintCar.hpp"
 #include "game/scenes/repair/repair_car.hpp"
+#include "game/scenes/tyre_choice/ChooseTyre.hpp"
 
 namespace game {
 namespace {
@@ -27,6 +30,9 @@ void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
     r.add<RepairCar>("RepairCar");
+    r.add<ChooseTyre>("ChooseTyre");
+    r.add<PaintCar>("PaintCar");
+    r.add<End>("End");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {
