@@ -1,24 +1,33 @@
 #!/usr/bin/env python3
-# Draws the repair scene's images (content/art/repair/*.svg) from a few templates:
-# the car and the tyres, the marks, the machines and the tools, and the families
-# whose members differ only in data (the eight air-meter needle frames, the open
-# and the closed scissors, the mud splashes). Run it by hand after changing a
-# template; the SVG files it writes are what the build uses and are committed.
-#
-#   python3 tools/art/repair_art.py
-import math, os
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-D = os.path.join(ROOT, "content", "art", "repair")
-os.makedirs(D, exist_ok=True)
+"""Draws the repair scene's images (content/art/repair/*.svg) from a few templates:
+the car and the tyres, the marks, the machines and the tools, and the families
+whose members differ only in data (the eight air-meter needle frames, the open
+and the closed scissors, the mud splashes). The backdrop is the lift scene's
+garage seen closer. Change a template, run this and commit what it writes.
+
+    tools/draw_repair_art.py content/art            write content/art/repair/*.svg
+    tools/draw_repair_art.py content/art --check    exit 1 if a committed SVG is out of date
+"""
+import argparse
+import math
+import os
+import sys
+
+parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+parser.add_argument("art_dir")
+parser.add_argument("--check", action="store_true", help="compare instead of writing")
+ARGS = parser.parse_args()
 O = "#3D2B1F"
+IMAGES = {}  # file name in the repair collection -> SVG text
+
+
 def svg(name, w, h, comment, body):
-    with open(os.path.join(D, name + ".svg"), "w") as f:
-        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n')
-        f.write(f'  <!-- {comment} -->\n')
-        f.write(body.strip("\n") + "\n</svg>\n")
+    IMAGES[name + ".svg"] = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+                             f'  <!-- {comment} -->\n' + body.strip("\n") + "\n</svg>\n")
 
 # --- the backdrop: the lift scene's garage, seen closer, floor line at y = 630 (world -2.7)
-lift = open(os.path.join(ROOT, "content", "art", "lift", "backdrop.svg")).read()
+with open(os.path.join(ARGS.art_dir, "lift", "backdrop.svg"), encoding="utf-8") as fh:
+    lift = fh.read()
 start = lift.index("<defs>")
 end = lift.index("<!-- the floor -->")
 head = lift[start:end]
@@ -355,4 +364,22 @@ scissors("04 2", 26,
 scissors("01 2", 0,
          "The scissors, closed on a nail: the jaws shut at the centre of the viewBox. Shown from the\n"
          "       taking of a nail.")
-print("written", len(os.listdir(D)))
+
+# --- write, or compare with what is committed
+stale = []
+for name, text in IMAGES.items():
+    path = os.path.join(ARGS.art_dir, "repair", name)
+    if ARGS.check:
+        try:
+            with open(path, encoding="utf-8") as fh:
+                if fh.read() != text:
+                    stale.append(name)
+        except FileNotFoundError:
+            stale.append(name)
+        continue
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(text)
+if stale:
+    print("out of date (run tools/draw_repair_art.py content/art): " + ", ".join(stale), file=sys.stderr)
+    sys.exit(1)
