@@ -78,6 +78,7 @@ TEST(Picture, TheTestSceneDrawsOffscreen) {
     fs::remove_all(dir);
     Options options = offscreen(dir, 960, 540);
     options.test_scene = true;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
     picture_after(options, 45, "test_scene.png");
     if (::testing::Test::HasFatalFailure()) return;
 
@@ -115,7 +116,7 @@ TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
     Options options;
     options.headless = true;
     options.test_scene = true;
-    options.asset_root = GARAGE_ASSET_DIR;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
@@ -123,6 +124,38 @@ TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
     EXPECT_TRUE(app.step({}));
     EXPECT_FALSE(app.screenshot("never.png", error));
     EXPECT_NE(error.find("no picture"), std::string::npos) << error;
+}
+
+// Only the shared collection and the current scene's stay on the GPU: after the
+// menu, the lift scene frees the menu's pages and draws from its own.
+TEST(Picture, ASceneLoadFreesThePagesOfTheSceneBefore) {
+    App app;
+    std::string error;
+    ASSERT_TRUE(app.init(offscreen(fs::path(APP_TEST_OUTPUT_DIR) / "pages", 640, 360), error)) << error;
+    ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
+    ASSERT_TRUE(app.step({}));  // the first frame of a scene is pictured, so drawn
+    auto& loaded = app.world().images().loaded();
+    auto on_gpu = [&](const char* name) {
+        auto it = loaded.find(name);
+        if (it == loaded.end()) return false;
+        for (unsigned t : it->second->page_textures)
+            if (t) return true;
+        return false;
+    };
+    EXPECT_TRUE(on_gpu("menu"));
+    app.world().load_scene(1);
+    ASSERT_TRUE(app.step({}));
+    ASSERT_EQ(app.world().scene_index(), 1);
+    ASSERT_TRUE(app.step({}));
+    EXPECT_FALSE(on_gpu("menu"));
+    EXPECT_TRUE(on_gpu("lift"));
+    EXPECT_TRUE(loaded.count("menu")) << "the images themselves stay known: persistent objects may name them";
+    // Back to the menu: its pages come back when it draws.
+    app.world().load_scene(0);
+    ASSERT_TRUE(app.step({}));
+    ASSERT_TRUE(app.step({}));
+    EXPECT_TRUE(on_gpu("menu"));
+    EXPECT_FALSE(on_gpu("lift"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "automation/runner.hpp"
 #include "automation/scenario.hpp"
 #include "engine/world.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/game.hpp"
 
 namespace app {
@@ -22,7 +22,8 @@ public:
         std::string error;
         platform::Config config;
         config.asset_root = GARAGE_ASSET_DIR;
-        platform_ = platform::make_headless(config, [this](const std::string& l) { log.write(l); }, error);
+        platform_ = platform::make_headless(
+            config, [this](const std::string& l) { log.write(l); }, error);
         log.set_echo(false);
         game::install(registry_);
         world_ = std::make_unique<eng::World>(*platform_, log, registry_, GARAGE_ASSET_DIR);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/scenes/repair/repair_car.hpp"
 #include "harness.hpp"
 

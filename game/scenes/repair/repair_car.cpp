@@ -1,6 +1,6 @@
 #include "game/scenes/repair/repair_car.hpp"
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"

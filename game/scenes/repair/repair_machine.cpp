@@ -1,5 +1,5 @@
 // The repair machine over the three damaged spots, and the welding of the three dents.
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/effects/effects.hpp"
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/repair/repair_car.hpp"

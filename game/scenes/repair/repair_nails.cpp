@@ -1,6 +1,6 @@
 // The scissors take four nails out of the tyres and put them on the plate; then
 // the air pump fills the two flat tyres.
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/repair/repair_car.hpp"
 #include "game/scenes/repair/repair_tables.hpp"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 
 namespace game::repair {
 
