@@ -34,11 +34,81 @@ constexpr float kMachineFirstSpotY = -2.609998f;
 constexpr float kSprayOutX = 5.59f;
 constexpr float kScissorsInX = 3.47f;
 
+// Every object the operations below (and the patterns they use) look up.
+constexpr std::string_view kObjects[] = {
+    "msgDialouge",
+    "msgSound1",
+    "pipe",
+    "waterParticles",
+    "waterSound",
+    "sponch",
+    "brush",
+    "rectMud2",
+    "indication1",
+    "indication2",
+    "indication3",
+    "indication4",
+    "indication5",
+    "indication6",
+    "indication7",
+    "indication8",
+    "indication9",
+    "indication10",
+    "indication11",
+    "indication12",
+    "indWeld1",
+    "indWeld2",
+    "indWeld3",
+    "ind_sizor",
+    "ind_sizor2",
+    "machine",
+    "btnMachine",
+    "machineSound",
+    "damage1",
+    "damage2",
+    "damage3",
+    "weldingMachine",
+    "weldingMachine2",
+    "handle",
+    "handle2",
+    "dent1",
+    "dent2",
+    "dent3",
+    "welding_particles1",
+    "welding_particles2",
+    "weldingSound",
+    "sprayBottle",
+    "sizor",
+    "plate",
+    "nail1",
+    "nail2",
+    "nail3",
+    "nail4",
+    "airPump",
+    "pumpLiver",
+    "airMeter",
+    "airMeter2",
+    "meterCounterAnimation",
+    "meterCounterAnimation2",
+    "airSound",
+    "flatTyre1",
+    "flatTyre2",
+    "nextButton",
+    "stars",
+    "stars1",
+    "stars2",
+    "finalSound",
+};
+
 GameManager& state() {
     return *GameManager::Instance();
 }
 
 }  // namespace
+
+std::span<const std::string_view> RepairCar::required_objects() const {
+    return kObjects;
+}
 
 const eng::OperationTable& RepairCar::operations() const {
     static const eng::OperationTable table = {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "game/core/script.hpp"
 
@@ -22,6 +24,7 @@ class RepairCar final : public Script {
 public:
     std::string_view type_name() const override { return "RepairCar"; }
     const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
     void start() override;
 
     // opening
