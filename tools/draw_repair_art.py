@@ -13,6 +13,8 @@ import math
 import os
 import sys
 
+from svg_files import write_or_check
+
 parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
 parser.add_argument("art_dir")
 parser.add_argument("--check", action="store_true", help="compare instead of writing")
@@ -366,20 +368,5 @@ scissors("01 2", 0,
          "       taking of a nail.")
 
 # --- write, or compare with what is committed
-stale = []
-for name, text in IMAGES.items():
-    path = os.path.join(ARGS.art_dir, "repair", name)
-    if ARGS.check:
-        try:
-            with open(path, encoding="utf-8") as fh:
-                if fh.read() != text:
-                    stale.append(name)
-        except FileNotFoundError:
-            stale.append(name)
-        continue
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as fh:
-        fh.write(text)
-if stale:
-    print("out of date (run tools/draw_repair_art.py content/art): " + ", ".join(stale), file=sys.stderr)
-    sys.exit(1)
+sys.exit(write_or_check({"repair/" + name: text for name, text in IMAGES.items()}, ARGS.art_dir, ARGS.check,
+                        "tools/draw_repair_art.py content/art"))
