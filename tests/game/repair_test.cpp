@@ -186,10 +186,15 @@ TEST(RepairCar, FourthMudAreaCelebratesAndTheBrushTakesOver) {
     EXPECT_FALSE(h.has("sponch", "Drag"));
     EXPECT_TRUE(h.has("sponch", "ScaleBtnEffect")) << "a finished tool keeps its pulse";
     EXPECT_TRUE(h.gone("rectMud2"));
-    h.frames(59);  // T+1
+    h.frames(58);
+    EXPECT_GT(h.obj("sponch").scale.x, 0.5f);
+    h.frame();  // T+1
     EXPECT_NEAR(h.x("sponch"), 5.97f, kEps);
+    EXPECT_EQ(h.obj("sponch").scale.x, 0) << "out of sight once it has left";
+    h.frames(30);
+    EXPECT_EQ(h.obj("sponch").scale.x, 0) << "and its pulse does not bring it back";
     float parked = h.x("brush");
-    h.frames(60);  // T+2
+    h.frames(30);  // T+2
     EXPECT_NEAR(h.x("brush"), parked, kEps);
     h.frames(59);
     EXPECT_FALSE(h.gm().whitener1);
@@ -402,6 +407,7 @@ TEST(RepairCar, StainsThenTheSprayBottleLeavesAndTheScissorsComeIn) {
     float parked = h.x("sizor");
     h.frames(59);  // T+1
     EXPECT_NEAR(h.x("sprayBottle"), 5.59f, kEps);
+    EXPECT_EQ(h.obj("sprayBottle").scale.x, 0) << "out of sight once it has left";
     EXPECT_NEAR(h.x("sizor"), parked, kEps);
     h.frames(59);
     EXPECT_FALSE(h.has("sizor", "Drag"));
@@ -459,6 +465,8 @@ TEST(RepairCar, FourNailsTakenAndPutOnThePlate) {
         EXPECT_EQ(h.gm().nails, step.nails);
         EXPECT_EQ(h.gm().nails2, step.nails2);
         EXPECT_EQ(h.gm().nail1, step.nail1);
+        // The plate is out of sight while it is away, and back in view with the next nail.
+        EXPECT_EQ(h.obj("plate").scale.x, std::string(step.holder) == "plate" ? 0 : 1);
         EXPECT_EQ(h.obj("sizor").sprite->image->name, std::string(step.holder) == "sizor" ? "01 2" : "04 2");
     }
     EXPECT_EQ(h.obj("plate").children().size(), 3u) << "the plate carries every nail put so far";

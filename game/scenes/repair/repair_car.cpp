@@ -259,6 +259,7 @@ void RepairCar::mud4() {
 
 Routine RepairCar::showBrush() {
     move("sponch").x(kToolOutX).time(1).ease(Easing::Linear);
+    hide_when_gone("sponch", 1);
     co_await wait(2);
 
     move("brush").x(kBrushInX).time(1).ease(Easing::Linear);
@@ -278,6 +279,7 @@ void RepairCar::whitener2() {
     finalCelebrations();
     remove_behaviour<Drag>("brush");
     move("brush").x(kToolOutX).time(1).ease(Easing::Linear);
+    hide_when_gone("brush", 1);
     move("machine").y(kMachineFirstSpotY).time(1).delay(1).ease(Easing::Linear);
     show("indication7");
     // At once, before the machine has arrived: an early press starts the repair.
@@ -294,6 +296,7 @@ void RepairCar::stain2() {
     finalCelebrations();
     remove_behaviour<Drag>("sprayBottle");
     move("sprayBottle").x(kSprayOutX).time(1).ease(Easing::Linear).then(&RepairCar::showScissor);
+    hide_when_gone("sprayBottle", 1);
 }
 
 // --- scissors --------------------------------------------------------------
@@ -330,6 +333,16 @@ void RepairCar::next() {
 }
 
 // --- shared steps ----------------------------------------------------------
+
+void RepairCar::hide_when_gone(std::string_view object, double after) {
+    world().start_routine(*this, "outOfSight", out_of_sight(object, after));
+}
+
+Routine RepairCar::out_of_sight(std::string_view object, double after) {
+    co_await wait(after);
+    stop_tweens(object);  // a pulse of its own would bring it back
+    set_scale(object, 0, 0, 0);
+}
 
 bool RepairCar::fade_step(std::string_view mark, float step) {
     eng::SceneObject& o = obj(mark);

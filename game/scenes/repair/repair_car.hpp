@@ -94,6 +94,10 @@ private:
     Routine nail_step_action(int step);
     Routine air_tyre(int tyre);
 
+    // A finished tool (or the plate) that has left is put out of sight once it is
+    // there: beside the design area, the widest screens would still show it.
+    void hide_when_gone(std::string_view object, double after);
+    Routine out_of_sight(std::string_view object, double after);
     // One step of a mark's fade: lowers its alpha by step; true while it is still above 0.1.
     bool fade_step(std::string_view mark, float step);
     void start_motion(const repair::Motion& motion);

@@ -101,6 +101,10 @@ Routine RepairCar::nail_step_action(int index) {
 
     move("sizor").x(step.sizor_x).y(step.sizor_y).time(step.time).ease(Easing::Linear);
     move("plate").x(step.plate_x).time(step.time).ease(Easing::Linear);
+    if (step.holder == "plate")
+        hide_when_gone("plate", step.time);  // it leaves with the nail
+    else
+        set_scale("plate", 1, 1, 0);  // it comes back with the nails put so far
     if (step.celebrate) finalCelebrations();
     co_await wait(step.time);
 
