@@ -360,6 +360,7 @@ TEST(RepairCar, TwoWeldsWithTheFirstHandleThenTheSecondMachineTakesOver) {
     h.frames(1);  // T'+7.6
     EXPECT_EQ(h.alpha("dent2"), 0);
     EXPECT_NEAR(h.x("weldingMachine"), 5.95f, kEps);
+    EXPECT_EQ(h.obj("weldingMachine").scale.x, 0) << "the first welder is out of sight once it has left";
     EXPECT_NEAR(h.x("weldingMachine2"), 5.17f, kEps);
     EXPECT_NEAR(h.obj("handle2").world_rotation_z(), -47.0511f, 1e-3);
     EXPECT_TRUE(h.enabled("handle2"));
@@ -481,6 +482,7 @@ TEST(RepairCar, FourNailsTakenAndPutOnThePlate) {
     EXPECT_TRUE(h.gm().nails);
     EXPECT_FALSE(h.gm().nail1);
     EXPECT_FALSE(h.has("sizor", "Drag")) << "the scissors retire";
+    EXPECT_EQ(h.obj("sizor").scale.x, 0) << "out of sight where they went";
     h.frames(59);
     EXPECT_FALSE(h.enabled("pumpLiver"));
     h.frame();  // T+2.6
@@ -532,6 +534,7 @@ TEST(RepairCar, TwoTyresPumpedThenTheNextButtonNineAndAHalfSecondsLater) {
     }
     EXPECT_TRUE(h.enabled("nextButton"));
     EXPECT_EQ(h.alpha("nextButton"), 1);
+    EXPECT_EQ(h.obj("airPump").scale.x, 0) << "the pump is out of sight once it has left";
     h.tap("nextButton");
     EXPECT_EQ(h.world->timed_call_count(), 0u);
 }

@@ -340,6 +340,10 @@ void RepairCar::hide_when_gone(std::string_view object, double after) {
 
 Routine RepairCar::out_of_sight(std::string_view object, double after) {
     co_await wait(after);
+    put_out_of_sight(object);
+}
+
+void RepairCar::put_out_of_sight(std::string_view object) {
     stop_tweens(object);  // a pulse of its own would bring it back
     set_scale(object, 0, 0, 0);
 }
@@ -356,9 +360,12 @@ void RepairCar::start_motion(const Motion& m) {
         rotate(m.object).z(m.a).time(m.time).ease(Easing::Linear);
         return;
     }
-    Tween t = move(m.object);
-    t.x(m.a).time(m.time).ease(Easing::Linear);
-    if (!std::isnan(m.b)) t.y(m.b);
+    {
+        Tween t = move(m.object);
+        t.x(m.a).time(m.time).ease(Easing::Linear);
+        if (!std::isnan(m.b)) t.y(m.b);
+    }
+    if (m.leaves) hide_when_gone(m.object, m.time);
 }
 
 }  // namespace game

@@ -98,6 +98,7 @@ private:
     // there: beside the design area, the widest screens would still show it.
     void hide_when_gone(std::string_view object, double after);
     Routine out_of_sight(std::string_view object, double after);
+    void put_out_of_sight(std::string_view object);
     // One step of a mark's fade: lowers its alpha by step; true while it is still above 0.1.
     bool fade_step(std::string_view mark, float step);
     void start_motion(const repair::Motion& motion);

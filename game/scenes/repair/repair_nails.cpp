@@ -114,7 +114,8 @@ Routine RepairCar::nail_step_action(int index) {
         add_behaviour<Drag>("sizor");
         co_return;
     }
-    // The scissors retire where they are; the air pump comes for the tyres.
+    // The scissors retire where they went; the air pump comes for the tyres.
+    put_out_of_sight("sizor");
     move("airPump").x(kAirPumpInX).time(1).ease(Easing::Linear);
     co_await wait(1);
     enable("pumpLiver");
@@ -155,7 +156,10 @@ Routine RepairCar::air_tyre(int index) {
 
     set_scale(tyre.meter, 0, 0, 0);
     move("airPump").x(tyre.pump_x).time(2).ease(Easing::Linear);
-    if (tyre.last) finalCelebrations2();
+    if (tyre.last) {
+        finalCelebrations2();
+        hide_when_gone("airPump", 2);
+    }
     co_await wait(2);
 
     if (!tyre.last) {

@@ -22,6 +22,7 @@ struct Motion {
     float b;  // y for a move, or kKeep
     float time;
     float wait_after;
+    bool leaves = false;  // it goes off the screen: out of sight once there
 };
 
 // A game-state latch set to a value by a step.
@@ -67,7 +68,8 @@ inline constexpr DamageSpot kDamageSpots[] = {
     {"damage2", false, {{{Motion::Move, "machine", 2.064501f, -1.86513f, 1, 1}, {}}}},
     {"damage3",
      true,
-     {{{Motion::Move, "machine", 7, kKeep, 1, 0}, {Motion::Move, "weldingMachine", -4.37f, kKeep, 1, 2}}}},
+     {{{Motion::Move, "machine", 7, kKeep, 1, 0, true},
+       {Motion::Move, "weldingMachine", -4.37f, kKeep, 1, 2}}}},
 };
 
 // Each weld: the torch comes to its dent, sparks fly while the dent fades, then
@@ -92,7 +94,7 @@ inline constexpr Dent kDents[] = {
     {"dent2",
      "welding_particles1",
      {},
-     {{{Motion::Move, "weldingMachine", 5.95f, kKeep, 2, 2},
+     {{{Motion::Move, "weldingMachine", 5.95f, kKeep, 2, 2, true},
        {Motion::Move, "weldingMachine2", 5.17f, kKeep, 1, 1},
        {Motion::Rotate, "handle2", -47.0511f, kKeep, 1, 1}}},
      "handle2",
@@ -100,7 +102,7 @@ inline constexpr Dent kDents[] = {
     {"dent3",
      "welding_particles2",
      {},
-     {{{Motion::Move, "weldingMachine2", 7.72f, kKeep, 1, 2}, {}, {}}},
+     {{{Motion::Move, "weldingMachine2", 7.72f, kKeep, 1, 2, true}, {}, {}}},
      "",
      ""},
 };
