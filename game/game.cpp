@@ -7,6 +7,7 @@
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
+#include "game/scenes/diagnostic/diagnostic_test.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
 #include "game/scenes/main_menu/MainMenu.hpp"
 
@@ -23,6 +24,7 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
+    r.add<DiagnosticTest>("DiagnosticTest");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {

@@ -16,7 +16,7 @@ inline constexpr SceneEntry kScenes[] = {
     {0, "MainMenu", "main_menu.json"},
     {1, "LiftCar", "lift.json"},
     {2, "RepairCar", ""},
-    {3, "DiagnosticTest", ""},
+    {3, "DiagnosticTest", "diagnostic.json"},
     {4, "ChooseTyre", ""},
     {5, "PaintCar", ""},
     {6, "End", ""},
