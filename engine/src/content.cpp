@@ -82,10 +82,12 @@ public:
     bool object(const json& j, ObjectContent& out) {
         std::string problem;
         Reader r(j, problem);
-        out.name = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-        if (!r.only({"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox", "audio",
-                     "particles", "animator", "imageView", "text", "behaviours", "children"},
-                    "the object"))
+        out.name =
+            j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        if (!r.only(
+                {"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox",
+                 "bounds", "audio", "particles", "animator", "imageView", "text", "behaviours", "children"},
+                "the object"))
             return error(out.name, problem);
         r.text("name", out.name, true);
         r.text("tag", out.tag);
@@ -101,12 +103,16 @@ public:
         if (r.has("sprite") && !sprite(r.at("sprite"), out, problem)) return error(out.name, problem);
         if (r.has("button") && !button(r.at("button"), out, problem)) return error(out.name, problem);
         if (r.has("touchBox") && !touch_box(r.at("touchBox"), out, problem)) return error(out.name, problem);
+        if (r.has("bounds") && !bounds(r.at("bounds"), out, problem)) return error(out.name, problem);
         if (r.has("audio") && !audio(r.at("audio"), out, problem)) return error(out.name, problem);
-        if (r.has("particles") && !particles(r.at("particles"), out, problem)) return error(out.name, problem);
+        if (r.has("particles") && !particles(r.at("particles"), out, problem))
+            return error(out.name, problem);
         if (r.has("animator") && !animator(r.at("animator"), out, problem)) return error(out.name, problem);
-        if (r.has("imageView") && !image_view(r.at("imageView"), out, problem)) return error(out.name, problem);
+        if (r.has("imageView") && !image_view(r.at("imageView"), out, problem))
+            return error(out.name, problem);
         if (r.has("text") && !text(r.at("text"), out, problem)) return error(out.name, problem);
-        if (r.has("behaviours") && !behaviours(r.at("behaviours"), out, problem)) return error(out.name, problem);
+        if (r.has("behaviours") && !behaviours(r.at("behaviours"), out, problem))
+            return error(out.name, problem);
         if (r.has("children")) {
             const json& c = r.at("children");
             if (!c.is_array()) return error(out.name, "\"children\" must be a list of objects");
@@ -152,7 +158,8 @@ private:
         }
     }
 
-    bool image(const std::string& ref, const ImageCollection** coll, const ImageInfo** info, std::string& problem) {
+    bool image(const std::string& ref, const ImageCollection** coll, const ImageInfo** info,
+               std::string& problem) {
         std::string err;
         *info = world_.resolve_image(ref, coll, err);
         if (!*info) problem = err;
@@ -163,9 +170,9 @@ private:
         Reader r(j, problem);
         auto s = std::make_unique<Sprite>();
         std::string ref;
-        if (!r.only({"image", "alpha", "order", "backdrop", "flipX"}, "sprite") || !r.text("image", ref, true) ||
-            !r.number("alpha", s->alpha) || !r.integer("order", s->order) || !r.boolean("backdrop", s->backdrop) ||
-            !r.boolean("flipX", s->flip_x))
+        if (!r.only({"image", "alpha", "order", "backdrop", "flipX"}, "sprite") ||
+            !r.text("image", ref, true) || !r.number("alpha", s->alpha) || !r.integer("order", s->order) ||
+            !r.boolean("backdrop", s->backdrop) || !r.boolean("flipX", s->flip_x))
             return false;
         if (!image(ref, &s->collection, &s->image, problem)) return false;
         out.sprite = std::move(s);
@@ -189,6 +196,18 @@ private:
             !r.vec("offset", &t->offset.x, 2, 2))
             return false;
         out.touch_box = std::move(t);
+        return true;
+    }
+
+    bool bounds(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto b = std::make_unique<Bounds>();
+        if (!r.only({"size"}, "bounds") || !r.vec("size", &b->size.x, 2, 2)) return false;
+        if (!(b->size.x > 0 && b->size.y > 0)) {
+            problem = "\"bounds\" \"size\" must be positive";
+            return false;
+        }
+        out.bounds = std::move(b);
         return true;
     }
 
@@ -218,18 +237,20 @@ private:
         auto p = std::make_unique<ParticleEmitter>();
         auto& s = p->settings;
         float area[2] = {0, 0};
-        if (!r.only({"image", "rate", "burst", "duration", "looping", "lifetime", "speed", "spread", "direction",
-                     "gravity", "sizeStart", "sizeEnd", "alphaStart", "alphaEnd", "colorStart", "colorEnd", "spin",
-                     "area", "maxParticles", "order"},
-                    "particles") ||
+        if (!r.only(
+                {"image",      "rate",      "burst",   "duration",  "looping",      "lifetime",   "speed",
+                 "spread",     "direction", "gravity", "sizeStart", "sizeEnd",      "alphaStart", "alphaEnd",
+                 "colorStart", "colorEnd",  "spin",    "area",      "maxParticles", "order"},
+                "particles") ||
             !r.text("image", s.image, true) || !r.number("rate", s.rate) || !r.integer("burst", s.burst) ||
             !r.number("duration", s.duration) || !r.boolean("looping", s.looping) ||
-            !r.number("lifetime", s.lifetime) || !r.number("speed", s.speed) || !r.number("spread", s.spread) ||
-            !r.number("direction", s.direction) || !r.number("gravity", s.gravity) ||
-            !r.number("sizeStart", s.size_start) || !r.number("sizeEnd", s.size_end) ||
-            !r.number("alphaStart", s.alpha_start) || !r.number("alphaEnd", s.alpha_end) ||
-            !r.vec("colorStart", s.color_start, 3, 3) || !r.vec("colorEnd", s.color_end, 3, 3) ||
-            !r.number("spin", s.spin) || !r.vec("area", area, 2, 2) || !r.integer("maxParticles", s.max_particles) ||
+            !r.number("lifetime", s.lifetime) || !r.number("speed", s.speed) ||
+            !r.number("spread", s.spread) || !r.number("direction", s.direction) ||
+            !r.number("gravity", s.gravity) || !r.number("sizeStart", s.size_start) ||
+            !r.number("sizeEnd", s.size_end) || !r.number("alphaStart", s.alpha_start) ||
+            !r.number("alphaEnd", s.alpha_end) || !r.vec("colorStart", s.color_start, 3, 3) ||
+            !r.vec("colorEnd", s.color_end, 3, 3) || !r.number("spin", s.spin) ||
+            !r.vec("area", area, 2, 2) || !r.integer("maxParticles", s.max_particles) ||
             !r.integer("order", s.order))
             return false;
         s.area_x = area[0];
@@ -293,9 +314,9 @@ private:
         auto t = std::make_unique<TextLabel>();
         float color[4] = {1, 1, 1, 1};
         std::string align = "center";
-        if (!r.only({"text", "height", "color", "order", "align", "font"}, "text") || !r.text("text", t->text) ||
-            !r.number("height", t->height) || !r.vec("color", color, 3, 4) || !r.integer("order", t->order) ||
-            !r.text("align", align) || !r.text("font", t->font))
+        if (!r.only({"text", "height", "color", "order", "align", "font"}, "text") ||
+            !r.text("text", t->text) || !r.number("height", t->height) || !r.vec("color", color, 3, 4) ||
+            !r.integer("order", t->order) || !r.text("align", align) || !r.text("font", t->font))
             return false;
         if (align != "left" && align != "center" && align != "right") {
             problem = "\"align\" must be left, center or right";
