@@ -150,10 +150,10 @@ Routine DiagnosticTest::batteryDiagnostic() { return diagnose(kBattery); }
 
 void DiagnosticTest::startCheck(const UnitCheck& u) {
     for (auto name : u.removed)
-        if (!name.empty()) world().destroy(obj(name));
+        if (!name.empty()) destroy(name);
     for (auto name : u.hidden)
         if (!name.empty()) hide(name);
-    if (!u.stopped_animator.empty()) world().stop_animator(obj(u.stopped_animator));
+    if (!u.stopped_animator.empty()) stop_animate(u.stopped_animator);
     show(u.unit);
     show(u.screen);
     animate(u.screen);
@@ -178,7 +178,7 @@ Routine DiagnosticTest::diagnose(const UnitCheck& u) {
     alpha(u.result, 1);
     hide(u.unit);
     animate("diagnostic_2_Animation");
-    world().stop_animator(obj(u.screen));
+    stop_animate(u.screen);
     stop("diagnosticSound");
     hide(u.screen);
     co_await wait(2);
@@ -198,7 +198,7 @@ Routine DiagnosticTest::diagnose(const UnitCheck& u) {
     co_await wait(0.5);
     move("batteryChecker").x(kCheckerInX).time(0.5).ease(Easing::Linear);
     co_await wait(0.5);
-    add_effect<ScaleBtnEffect>("batteryChecker");
+    add_behaviour<ScaleBtnEffect>("batteryChecker");
     enable("batteryChecker");
 }
 
@@ -222,7 +222,7 @@ Routine DiagnosticTest::batteryCheckerAction() {
         co_await wait(light.wait_after);
     }
     show("greenButton6");
-    world().stop_animator(obj("counterAnimation"));
+    stop_animate("counterAnimation");
     finalCelebrations();
     co_await wait(2);
     shownextButton();
@@ -245,7 +245,7 @@ void DiagnosticTest::next() { load(kChooseTyre); }
 // --- tyre balancing -------------------------------------------------------------
 
 Routine DiagnosticTest::balanceTyreScene() {
-    for (auto name : {"DiagnosticMachine", "batteryRepairBase", "Animation"}) world().destroy(obj(name));
+    for (auto name : {"DiagnosticMachine", "batteryRepairBase", "Animation"}) destroy(name);
     hide_next_button(*this);
     move("msgDialouge2").y(0.07f).time(1.5).ease(Easing::OutElastic);
     co_await wait(1.5);
@@ -276,7 +276,7 @@ Routine DiagnosticTest::balance(const TyreBalance& t) {
     stop("machineSound");
     const bool last = t.next_tyre.empty();
     if (last) finalCelebrations2();
-    world().stop_animator(obj("BalancingCounter"));
+    stop_animate("BalancingCounter");
     end_routine(t.spinning);  // the tyre keeps the side it shows now
     if (last) co_return;
     co_await wait(1);
@@ -305,7 +305,7 @@ Routine DiagnosticTest::spin(const TyreBalance& t) {
 
 void DiagnosticTest::makeDraggable(std::string_view tyre) {
     if (auto drag = world().registry().create("Drag", nlohmann::json())) world().add_behaviour(obj(tyre), std::move(drag));
-    add_effect<ScaleBtnEffect>(tyre);
+    add_behaviour<ScaleBtnEffect>(tyre);
 }
 
 float DiagnosticTest::alpha_of(std::string_view name) {
