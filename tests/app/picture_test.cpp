@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "app.hpp"
 
@@ -68,6 +69,40 @@ TEST(Picture, TheTestSceneDrawsOffscreen) {
     // Every pixel is opaque: the backdrop fills the whole frame, edges included.
     EXPECT_EQ(picture.pixels.front() >> 24, 255u);
     EXPECT_EQ(picture.pixels.back() >> 24, 255u);
+}
+
+// The diagnostic scene in the middle of its first check, at three screen shapes:
+// a full picture edge to edge, the machine's screen and the unit on the bench.
+TEST(Picture, TheDiagnosticSceneDrawsAtEveryShape) {
+    for (auto [w, h] : {std::pair{960, 540}, std::pair{720, 540}, std::pair{1260, 540}}) {
+        fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / ("diagnostic-" + std::to_string(w) + "x" + std::to_string(h));
+        fs::remove_all(dir);
+        Options options;
+        options.headless = true;
+        options.offscreen_render = true;
+        options.scene = 3;
+        options.width = w;
+        options.height = h;
+        options.screenshot_dir = dir.string();
+        options.asset_root = GARAGE_ASSET_DIR;
+        App app;
+        std::string error;
+        ASSERT_TRUE(app.init(options, error)) << error;
+        ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
+        for (int i = 0; i < 8 * 60; ++i) ASSERT_TRUE(app.step({}));
+        ASSERT_TRUE(app.screenshot("diagnostic.png", error)) << error;
+        Picture picture;
+        ASSERT_TRUE(read_png((dir / "diagnostic.png").string(), picture));
+        EXPECT_EQ(picture.width, w);
+        std::map<std::uint32_t, std::size_t> colours;
+        for (std::uint32_t p : picture.pixels) ++colours[p];
+        std::size_t most = 0;
+        for (auto& [colour, count] : colours) most = std::max(most, count);
+        EXPECT_GE(colours.size(), 50u) << w << "x" << h;
+        EXPECT_LT(most, picture.pixels.size() / 2) << "no colour covers half the screen";
+        EXPECT_EQ(picture.pixels.front() >> 24, 255u);
+        EXPECT_EQ(picture.pixels.back() >> 24, 255u);
+    }
 }
 
 TEST(Picture, HeadlessWithoutPicturesHasNoGl) {

@@ -14,6 +14,7 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
     using Kind = platform::PointerEvent::Kind;
     const auto& cam = h.world->camera();
     bool down[3] = {false, false, false};
+    bool visited[7] = {};
     for (int frame = 0; frame < 6000; ++frame) {
         std::vector<platform::PointerEvent> events;
         for (int f = 0; f < 3; ++f) {
@@ -25,10 +26,12 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
             events.push_back({kind, f, x, y});
         }
         if (dice.unit() < 0.004f) h.world->set_multi_touch(dice.unit() < 0.5f);
-        if (dice.unit() < 0.003f) h.world->load_scene(static_cast<int>(dice.range(0, 2.99f)) % 3);
+        if (dice.unit() < 0.003f) h.world->load_scene(static_cast<int>(dice.range(0, 6.99f)) % 7);
         h.frame(events);
-        ASSERT_TRUE(h.world->scene_index() == 0 || h.world->scene_index() == 1);
+        ASSERT_TRUE(h.world->has_scene(h.world->scene_index()));
+        visited[h.world->scene_index()] = true;
     }
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(visited[i], h.world->has_scene(i)) << "scene " << i;
     EXPECT_GT(h.world->scene_loads(), 5u);
     // Both scenes still play from the start after all that.
     h.world->load_scene(1);
@@ -36,6 +39,10 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
     h.wait(13.5);
     EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     EXPECT_EQ(h.count_named("music"), 1);
+    h.world->load_scene(3);
+    h.frame();
+    h.wait(5);
+    EXPECT_EQ(h.obj("indication1").sprite->alpha, 1);
 }
 
 }  // namespace
