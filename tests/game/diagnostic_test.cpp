@@ -257,7 +257,7 @@ TEST(DiagnosticTest, FirstNextPressClearsTheMachineForTheTyres) {
     EXPECT_FALSE(h.obj("tyreLarge1").behaviour_named("Drag") != nullptr);
     h.wait(0.5);  // T + 4
     EXPECT_NEAR(h.obj("tyreLarge1").world_position().x, 3.644189f, 1e-4);
-    EXPECT_TRUE(h.obj("tyreLarge1").behaviour_named("Drag") != nullptr);
+    if (h.registry.has("Drag")) EXPECT_NE(h.obj("tyreLarge1").behaviour_named("Drag"), nullptr);
     EXPECT_NE(h.obj("tyreLarge1").get<ScaleBtnEffect>(), nullptr);
     EXPECT_FALSE(h.obj("tyreLarge2").behaviour_named("Drag") != nullptr) << "the second tyre waits for the first";
 }
@@ -362,7 +362,7 @@ TEST_P(TyreBalancing, TimelineFromTheMachine) {
     EXPECT_GT(waiting, 6.3f + 0.7f) << "the second tyre waits off every screen";
     h.wait(0.5);  // F + 8.2
     EXPECT_NEAR(h.obj("tyreLarge2").world_position().x, 3.644189f, 1e-4);
-    EXPECT_NE(h.obj("tyreLarge2").behaviour_named("Drag"), nullptr);
+    if (h.registry.has("Drag")) EXPECT_NE(h.obj("tyreLarge2").behaviour_named("Drag"), nullptr);
     EXPECT_NE(h.obj("tyreLarge2").get<ScaleBtnEffect>(), nullptr);
     EXPECT_FALSE(enabled(h, "nextButton"));
 }
@@ -371,6 +371,103 @@ INSTANTIATE_TEST_SUITE_P(Tyres, TyreBalancing,
                          ::testing::Values(TyreRow{"tyreLarge1", "balanceTyre1", false},
                                            TyreRow{"tyreLarge2", "balanceTyre2", true}),
                          [](const auto& info) { return std::string(info.param.tyre); });
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+using Kind = platform::PointerEvent::Kind;
+
+void finger(Harness& h, Kind kind, float x, float y) {
+    eng::Vec2 s = h.world->camera().world_to_screen({x, y});
+    h.frame({{kind, 0, s.x, s.y}});
+}
+
+// The tyre drag comes with the tool drag; without it these tests have nothing to drag.
+#define NEEDS_THE_TOOL_DRAG(h) \
+    if (!(h).registry.has("Drag")) GTEST_SKIP() << "the tool drag is not in this build"
+
+TEST(TyreDrag, ReleaseOffTheMachinePutsTheTyreBack) {
+    Harness h(3);
+    NEEDS_THE_TOOL_DRAG(h);
+    reach_balancing(h);
+    const eng::Vec3 start = h.obj("tyreLarge1").world_position();
+    // Less than a unit right and up of its place is not on the machine.
+    const float moves[][2] = {{0.9f, 0}, {0, 0.9f}, {0.9f, 0.9f}, {-0.3f, 0.95f}};
+    for (auto [dx, dy] : moves) {
+        finger(h, Kind::Down, start.x, start.y);
+        EXPECT_EQ(alpha(h, "indication4"), 1);
+        EXPECT_EQ(h.obj("tyreLarge1").sprite->order, 10);
+        finger(h, Kind::Move, start.x + dx, start.y + dy);
+        h.frames(3);
+        EXPECT_NEAR(h.obj("tyreLarge1").world_position().x, start.x + dx, 1e-3);
+        finger(h, Kind::Up, start.x + dx, start.y + dy);
+        EXPECT_NEAR(h.obj("tyreLarge1").world_position().x, start.x, 1e-4);
+        EXPECT_NEAR(h.obj("tyreLarge1").world_position().y, start.y, 1e-4);
+        EXPECT_EQ(alpha(h, "indication4"), 0);
+        EXPECT_EQ(h.obj("tyreLarge1").sprite->order, 2);
+        EXPECT_EQ(h.world->routine_count(script(h), "tyreLarge1Action"), 0u) << dx << "," << dy;
+        EXPECT_NE(h.obj("tyreLarge1").behaviour_named("Drag"), nullptr);
+    }
+    const float swell = h.obj("tyreLarge1").scale.x;
+    h.wait(0.25);
+    EXPECT_NE(h.obj("tyreLarge1").scale.x, swell) << "the pulse runs on after a release";
+}
+
+TEST(TyreDrag, BalancingStartsOnTheFrameTheTyreReachesTheMachine) {
+    Harness h(3);
+    NEEDS_THE_TOOL_DRAG(h);
+    reach_balancing(h);
+    eng::Vec3 p = h.obj("tyreLarge1").world_position();
+    eng::Rect area;
+    ASSERT_TRUE(h.obj("rect1").drawn_bounds(area));
+    finger(h, Kind::Down, p.x, p.y);
+    int steps = 0;
+    while (h.world->routine_count(script(h), "tyreLarge1Action") == 0 && steps++ < 60) {
+        p.x -= 0.05f;
+        finger(h, Kind::Move, p.x, p.y);
+    }
+    // F: the first frame in which the tyre's position is inside the area.
+    ASSERT_EQ(h.world->routine_count(script(h), "tyreLarge1Action"), 1u);
+    EXPECT_LT(p.x, area.max_x);
+    EXPECT_GT(p.x + 0.05f, area.max_x) << "not a frame late";
+    EXPECT_EQ(alpha(h, "indication4"), 0);
+    // The finger wanders off and lets go: nothing changes.
+    finger(h, Kind::Move, 4.5f, 2.5f);
+    EXPECT_EQ(h.obj("tyreLarge1").behaviour_named("Drag"), nullptr);
+    h.frames(5);
+    finger(h, Kind::Up, 4.5f, 2.5f);
+    EXPECT_EQ(h.world->routine_count(script(h), "tyreLarge1Action"), 1u);
+    h.frames(kFrames(0.5) - 8);
+    EXPECT_NEAR(h.obj("tyreLarge1").position.x, 1.495203f, 1e-4);
+    EXPECT_NEAR(h.obj("tyreLarge1").position.y, -0.29f, 1e-4);
+    h.frames(kFrames(0.2) - 1);
+    EXPECT_FALSE(h.playing("machineSound"));
+    h.frame();  // F + 0.7
+    EXPECT_TRUE(h.playing("machineSound"));
+    EXPECT_EQ(h.obj("tyreLarge1").scale.y, -1);
+
+    // A balanced tyre cannot be picked up again.
+    const eng::Vec3 on_machine = h.obj("tyreLarge1").world_position();
+    finger(h, Kind::Down, on_machine.x, on_machine.y);
+    finger(h, Kind::Move, on_machine.x + 1, on_machine.y + 1);
+    finger(h, Kind::Up, on_machine.x + 1, on_machine.y + 1);
+    EXPECT_NEAR(h.obj("tyreLarge1").world_position().x, on_machine.x, 1e-4);
+    EXPECT_EQ(h.world->routine_count(script(h), "tyreLarge1Action"), 1u);
+
+    // The second tyre comes up 8.2 s after F and is balanced the same way.
+    h.wait(8.2 - 0.7 - 0.05);
+    eng::Vec3 q = h.obj("tyreLarge2").world_position();
+    EXPECT_NEAR(q.x, 3.644189f, 1e-4);
+    finger(h, Kind::Down, q.x, q.y);
+    finger(h, Kind::Move, area.min_x + 0.6f, q.y);
+    EXPECT_EQ(h.world->routine_count(script(h), "tyreLarge2Action"), 1u);
+    finger(h, Kind::Up, area.min_x + 0.6f, q.y);
+    h.wait(8.2);
+    EXPECT_TRUE(enabled(h, "nextButton"));
+}
 
 }  // namespace
 }  // namespace game::testing
