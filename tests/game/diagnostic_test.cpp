@@ -257,7 +257,7 @@ TEST(DiagnosticTest, FirstNextPressClearsTheMachineForTheTyres) {
     EXPECT_FALSE(h.obj("tyreLarge1").behaviour_named("Drag") != nullptr);
     h.wait(0.5);  // T + 4
     EXPECT_NEAR(h.obj("tyreLarge1").world_position().x, 3.644189f, 1e-4);
-    if (h.registry.has("Drag")) EXPECT_NE(h.obj("tyreLarge1").behaviour_named("Drag"), nullptr);
+    EXPECT_NE(h.obj("tyreLarge1").behaviour_named("Drag"), nullptr);
     EXPECT_NE(h.obj("tyreLarge1").get<ScaleBtnEffect>(), nullptr);
     EXPECT_FALSE(h.obj("tyreLarge2").behaviour_named("Drag") != nullptr) << "the second tyre waits for the first";
 }
@@ -362,7 +362,7 @@ TEST_P(TyreBalancing, TimelineFromTheMachine) {
     EXPECT_GT(waiting, 6.3f + 0.7f) << "the second tyre waits off every screen";
     h.wait(0.5);  // F + 8.2
     EXPECT_NEAR(h.obj("tyreLarge2").world_position().x, 3.644189f, 1e-4);
-    if (h.registry.has("Drag")) EXPECT_NE(h.obj("tyreLarge2").behaviour_named("Drag"), nullptr);
+    EXPECT_NE(h.obj("tyreLarge2").behaviour_named("Drag"), nullptr);
     EXPECT_NE(h.obj("tyreLarge2").get<ScaleBtnEffect>(), nullptr);
     EXPECT_FALSE(enabled(h, "nextButton"));
 }
@@ -385,13 +385,8 @@ void finger(Harness& h, Kind kind, float x, float y) {
     h.frame({{kind, 0, s.x, s.y}});
 }
 
-// The tyre drag comes with the tool drag; without it these tests have nothing to drag.
-#define NEEDS_THE_TOOL_DRAG(h) \
-    if (!(h).registry.has("Drag")) GTEST_SKIP() << "the tool drag is not in this build"
-
 TEST(TyreDrag, ReleaseOffTheMachinePutsTheTyreBack) {
     Harness h(3);
-    NEEDS_THE_TOOL_DRAG(h);
     reach_balancing(h);
     const eng::Vec3 start = h.obj("tyreLarge1").world_position();
     // Less than a unit right and up of its place is not on the machine.
@@ -418,7 +413,6 @@ TEST(TyreDrag, ReleaseOffTheMachinePutsTheTyreBack) {
 
 TEST(TyreDrag, BalancingStartsOnTheFrameTheTyreReachesTheMachine) {
     Harness h(3);
-    NEEDS_THE_TOOL_DRAG(h);
     reach_balancing(h);
     eng::Vec3 p = h.obj("tyreLarge1").world_position();
     eng::Rect area;
@@ -440,7 +434,7 @@ TEST(TyreDrag, BalancingStartsOnTheFrameTheTyreReachesTheMachine) {
     h.frames(5);
     finger(h, Kind::Up, 4.5f, 2.5f);
     EXPECT_EQ(h.world->routine_count(script(h), "tyreLarge1Action"), 1u);
-    h.frames(kFrames(0.5) - 8);
+    h.frames(kFrames(0.5) - 7);  // F + 0.5: seven frames have passed since F
     EXPECT_NEAR(h.obj("tyreLarge1").position.x, 1.495203f, 1e-4);
     EXPECT_NEAR(h.obj("tyreLarge1").position.y, -0.29f, 1e-4);
     h.frames(kFrames(0.2) - 1);

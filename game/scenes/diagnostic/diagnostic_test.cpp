@@ -1,11 +1,11 @@
 #include "game/scenes/diagnostic/diagnostic_test.hpp"
 
 #include <array>
-#include <nlohmann/json.hpp>
 
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
+#include "game/input/tool_drag.hpp"
 
 namespace game {
 
@@ -304,7 +304,7 @@ Routine DiagnosticTest::spin(const TyreBalance& t) {
 }
 
 void DiagnosticTest::makeDraggable(std::string_view tyre) {
-    if (auto drag = world().registry().create("Drag", nlohmann::json())) world().add_behaviour(obj(tyre), std::move(drag));
+    add_behaviour<Drag>(tyre);
     add_behaviour<ScaleBtnEffect>(tyre);
 }
 
