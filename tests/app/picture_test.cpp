@@ -34,17 +34,34 @@ bool read_png(const std::string& path, Picture& out) {
     return true;
 }
 
-TEST(Picture, TheTestSceneDrawsOffscreen) {
-    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
-    fs::remove_all(dir);
+// How many colours a picture has, and how many pixels the commonest one covers.
+struct Colours {
+    std::size_t distinct = 0, most = 0;
+};
+Colours colours_of(const Picture& picture) {
+    std::map<std::uint32_t, std::size_t> count;
+    for (std::uint32_t p : picture.pixels) ++count[p];
+    Colours c{count.size(), 0};
+    for (auto& [colour, n] : count) c.most = std::max(c.most, n);
+    return c;
+}
+
+Options offscreen_pictures(const fs::path& dir, int width, int height) {
     Options options;
     options.headless = true;
     options.offscreen_render = true;
-    options.test_scene = true;
-    options.width = 960;
-    options.height = 540;
+    options.width = width;
+    options.height = height;
     options.screenshot_dir = dir.string();
     options.asset_root = GARAGE_ASSET_DIR;
+    return options;
+}
+
+TEST(Picture, TheTestSceneDrawsOffscreen) {
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
+    fs::remove_all(dir);
+    Options options = offscreen_pictures(dir, 960, 540);
+    options.test_scene = true;
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
@@ -59,32 +76,23 @@ TEST(Picture, TheTestSceneDrawsOffscreen) {
     ASSERT_TRUE(read_png((dir / "test_scene.png").string(), picture));
     EXPECT_EQ(picture.width, 960);
     EXPECT_EQ(picture.height, 540);
-    std::map<std::uint32_t, std::size_t> colours;
-    for (std::uint32_t p : picture.pixels) ++colours[p];
-    std::size_t most = 0;
-    for (auto& [colour, count] : colours) most = std::max(most, count);
     // Backdrop, crates, balls, target, text and button: many colours, none covering nearly everything.
-    EXPECT_GE(colours.size(), 50u);
-    EXPECT_LT(most, picture.pixels.size() * 9 / 10);
+    Colours colours = colours_of(picture);
+    EXPECT_GE(colours.distinct, 50u);
+    EXPECT_LT(colours.most, picture.pixels.size() * 9 / 10);
     // Every pixel is opaque: the backdrop fills the whole frame, edges included.
     EXPECT_EQ(picture.pixels.front() >> 24, 255u);
     EXPECT_EQ(picture.pixels.back() >> 24, 255u);
 }
 
-// The diagnostic scene in the middle of its first check, at three screen shapes:
-// a full picture edge to edge, the machine's screen and the unit on the bench.
+// The diagnostic scene waiting for its first check, at three screen shapes: a
+// full picture edge to edge at 16:9, 4:3 and 21:9.
 TEST(Picture, TheDiagnosticSceneDrawsAtEveryShape) {
     for (auto [w, h] : {std::pair{960, 540}, std::pair{720, 540}, std::pair{1260, 540}}) {
         fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / ("diagnostic-" + std::to_string(w) + "x" + std::to_string(h));
         fs::remove_all(dir);
-        Options options;
-        options.headless = true;
-        options.offscreen_render = true;
+        Options options = offscreen_pictures(dir, w, h);
         options.scene = 3;
-        options.width = w;
-        options.height = h;
-        options.screenshot_dir = dir.string();
-        options.asset_root = GARAGE_ASSET_DIR;
         App app;
         std::string error;
         ASSERT_TRUE(app.init(options, error)) << error;
@@ -94,12 +102,9 @@ TEST(Picture, TheDiagnosticSceneDrawsAtEveryShape) {
         Picture picture;
         ASSERT_TRUE(read_png((dir / "diagnostic.png").string(), picture));
         EXPECT_EQ(picture.width, w);
-        std::map<std::uint32_t, std::size_t> colours;
-        for (std::uint32_t p : picture.pixels) ++colours[p];
-        std::size_t most = 0;
-        for (auto& [colour, count] : colours) most = std::max(most, count);
-        EXPECT_GE(colours.size(), 50u) << w << "x" << h;
-        EXPECT_LT(most, picture.pixels.size() / 2) << "no colour covers half the screen";
+        Colours colours = colours_of(picture);
+        EXPECT_GE(colours.distinct, 50u) << w << "x" << h;
+        EXPECT_LT(colours.most, picture.pixels.size() / 2) << "no colour covers half the screen";
         EXPECT_EQ(picture.pixels.front() >> 24, 255u);
         EXPECT_EQ(picture.pixels.back() >> 24, 255u);
     }
