@@ -1,3 +1,5 @@
+#include "game/scenes/diagnostic/diagnostic_test.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -5,21 +7,32 @@
 #include <vector>
 
 #include "game/effects/effects.hpp"
-#include "game/scenes/diagnostic/diagnostic_test.hpp"
 #include "harness.hpp"
 
 namespace game::testing {
 namespace {
 
-constexpr int kFrames(double seconds) { return static_cast<int>(seconds * 60 + 0.5); }
+constexpr int kFrames(double seconds) {
+    return static_cast<int>(seconds * 60 + 0.5);
+}
 
-float alpha(Harness& h, const char* name) { return h.obj(name).sprite->alpha; }
-bool animating(Harness& h, const char* name) { return h.obj(name).animator->playing; }
-bool enabled(Harness& h, const char* name) { return h.obj(name).button->enabled; }
-DiagnosticTest& script(Harness& h) { return *h.obj("DiagnosticTest").get<DiagnosticTest>(); }
+float alpha(Harness& h, const char* name) {
+    return h.obj(name).sprite->alpha;
+}
+bool animating(Harness& h, const char* name) {
+    return h.obj(name).animator->playing;
+}
+bool enabled(Harness& h, const char* name) {
+    return h.obj(name).button->enabled;
+}
+DiagnosticTest& script(Harness& h) {
+    return *h.obj("DiagnosticTest").get<DiagnosticTest>();
+}
 
 // The control unit button becomes pressable when the board has left, 5 s in.
-void reach_control_unit(Harness& h) { h.wait(5); }
+void reach_control_unit(Harness& h) {
+    h.wait(5);
+}
 
 // Plays the checks before `button`'s turn, each from the frame its button is enabled.
 void reach(Harness& h, const std::string& button) {
@@ -51,9 +64,10 @@ TEST(DiagnosticTest, OpeningHidesEverythingUntilTheBoardHasGone) {
     EXPECT_EQ(h.obj("tyreBase").scale.y, 0);
     for (const char* b : {"batteryChecker", "batteryButton", "motorButton", "controlUnitButton"})
         EXPECT_FALSE(enabled(h, b)) << b;
-    for (const char* s : {"powerControlUnit", "counterAnimation", "powerControlUnitPink", "diagnostic_1_Animation1",
-                          "diagnostic_2_Animation", "txtPerfect", "txtBattery", "indication1", "indication4",
-                          "batteryRed", "greenButton1", "greenButton6", "BalancingCounter"})
+    for (const char* s :
+         {"powerControlUnit", "counterAnimation", "powerControlUnitPink", "diagnostic_1_Animation1",
+          "diagnostic_2_Animation", "txtPerfect", "txtBattery", "indication1", "indication4", "batteryRed",
+          "greenButton1", "greenButton6", "BalancingCounter"})
         EXPECT_EQ(alpha(h, s), 0) << s;
     h.wait(2);
     EXPECT_NEAR(h.obj("msgDialouge").position.y, 0.07f, 1e-4);
@@ -77,7 +91,9 @@ struct UnitRow {
     const char* next_button;  // pass only
 };
 
-void PrintTo(const UnitRow& row, std::ostream* os) { *os << row.button; }
+void PrintTo(const UnitRow& row, std::ostream* os) {
+    *os << row.button;
+}
 
 class UnitCheck : public ::testing::TestWithParam<UnitRow> {};
 
@@ -157,15 +173,32 @@ TEST_P(UnitCheck, TimelineFromThePress) {
     EXPECT_FALSE(enabled(h, "nextButton")) << "the checker is still to be pressed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, UnitCheck,
-    ::testing::Values(UnitRow{"controlUnitButton", "powerControlUnit", "powerControlUnitPink", "diagnostic_1_Animation1",
-                              "indication1", {}, "indication2", "motorButton"},
-                      UnitRow{"motorButton", "motor", "motorGreen", "diagnostic_1_Animation2", "indication2",
-                              {"powerControlUnit", "powerControlUnitPink"}, "indication3", "batteryButton"},
-                      UnitRow{"batteryButton", "battery", "batteryRed", "diagnostic_1_Animation3", "indication3",
-                              {"motor", "motorGreen", "txtPerfect"}, nullptr, nullptr}),
-    [](const auto& info) { return std::string(info.param.button); });
+INSTANTIATE_TEST_SUITE_P(Units, UnitCheck,
+                         ::testing::Values(UnitRow{"controlUnitButton",
+                                                   "powerControlUnit",
+                                                   "powerControlUnitPink",
+                                                   "diagnostic_1_Animation1",
+                                                   "indication1",
+                                                   {},
+                                                   "indication2",
+                                                   "motorButton"},
+                                           UnitRow{"motorButton",
+                                                   "motor",
+                                                   "motorGreen",
+                                                   "diagnostic_1_Animation2",
+                                                   "indication2",
+                                                   {"powerControlUnit", "powerControlUnitPink"},
+                                                   "indication3",
+                                                   "batteryButton"},
+                                           UnitRow{"batteryButton",
+                                                   "battery",
+                                                   "batteryRed",
+                                                   "diagnostic_1_Animation3",
+                                                   "indication3",
+                                                   {"motor", "motorGreen", "txtPerfect"},
+                                                   nullptr,
+                                                   nullptr}),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 TEST(DiagnosticTest, MotorCheckHidesThePassOfTheControlUnit) {
     Harness h(3);
@@ -193,8 +226,8 @@ TEST(DiagnosticTest, CheckerLightsSixLampsAndShowsTheNextButton) {
     EXPECT_EQ(alpha(h, "counterAnimation"), 1);
     EXPECT_TRUE(animating(h, "counterAnimation"));
 
-    const char* lamps[] = {"greenButton1", "greenButton2", "greenButton3", "greenButton4", "greenButton5",
-                           "greenButton6"};
+    const char* lamps[] = {"greenButton1", "greenButton2", "greenButton3",
+                           "greenButton4", "greenButton5", "greenButton6"};
     const double on_at[] = {3.5, 6.5, 9.5, 12.5, 15.5, 19.5};
     double now = 0.5;
     for (int i = 0; i < 6; ++i) {
@@ -217,7 +250,8 @@ TEST(DiagnosticTest, CheckerLightsSixLampsAndShowsTheNextButton) {
 TEST(DiagnosticTest, PressesBeforeTheirTurnDoNothing) {
     Harness h(3);
     h.wait(1);
-    for (const char* b : {"controlUnitButton", "motorButton", "batteryButton", "batteryChecker", "nextButton"})
+    for (const char* b :
+         {"controlUnitButton", "motorButton", "batteryButton", "batteryChecker", "nextButton"})
         h.tap(b);
     reach_control_unit(h);
     for (const char* b : {"motorButton", "batteryButton", "nextButton"}) h.tap(b);
@@ -244,7 +278,8 @@ TEST(DiagnosticTest, FirstNextPressClearsTheMachineForTheTyres) {
     EXPECT_EQ(h.world->scene_index(), 3);
     EXPECT_FALSE(enabled(h, "nextButton"));
     EXPECT_EQ(alpha(h, "nextButton"), 0);
-    for (const char* gone : {"DiagnosticMachine", "batteryRepairBase", "Animation", "batteryChecker", "batteryRed"})
+    for (const char* gone :
+         {"DiagnosticMachine", "batteryRepairBase", "Animation", "batteryChecker", "batteryRed"})
         EXPECT_EQ(h.count_named(gone), 0) << gone;
     h.tap("nextButton");  // hidden and disabled: nothing
     EXPECT_EQ(script(h).count, 1);
@@ -259,7 +294,8 @@ TEST(DiagnosticTest, FirstNextPressClearsTheMachineForTheTyres) {
     EXPECT_NEAR(h.obj("tyreLarge1").world_position().x, 3.644189f, 1e-4);
     EXPECT_NE(h.obj("tyreLarge1").behaviour_named("Drag"), nullptr);
     EXPECT_NE(h.obj("tyreLarge1").get<ScaleBtnEffect>(), nullptr);
-    EXPECT_FALSE(h.obj("tyreLarge2").behaviour_named("Drag") != nullptr) << "the second tyre waits for the first";
+    EXPECT_FALSE(h.obj("tyreLarge2").behaviour_named("Drag") != nullptr)
+        << "the second tyre waits for the first";
 }
 
 TEST(DiagnosticTest, SecondNextPressAsksForTheTyreChoice) {
@@ -292,7 +328,9 @@ struct TyreRow {
 
 class TyreBalancing : public ::testing::TestWithParam<TyreRow> {};
 
-void PrintTo(const TyreRow& row, std::ostream* os) { *os << row.tyre; }
+void PrintTo(const TyreRow& row, std::ostream* os) {
+    *os << row.tyre;
+}
 
 TEST_P(TyreBalancing, TimelineFromTheMachine) {
     const TyreRow& t = GetParam();

@@ -36,51 +36,98 @@ struct TyreBalance {
 namespace {
 
 const UnitCheck kControlUnit = {
-    .button = "controlUnitButton", .removed = {}, .hidden = {}, .stopped_animator = {},
-    .unit = "powerControlUnit", .result = "powerControlUnitPink", .screen = "diagnostic_1_Animation1",
-    .hint = "indication1", .routine = &DiagnosticTest::controlUnitDiagnostic, .passes = true,
-    .next_hint = "indication2", .next_button = "motorButton",
+    .button = "controlUnitButton",
+    .removed = {},
+    .hidden = {},
+    .stopped_animator = {},
+    .unit = "powerControlUnit",
+    .result = "powerControlUnitPink",
+    .screen = "diagnostic_1_Animation1",
+    .hint = "indication1",
+    .routine = &DiagnosticTest::controlUnitDiagnostic,
+    .passes = true,
+    .next_hint = "indication2",
+    .next_button = "motorButton",
 };
 const UnitCheck kMotor = {
-    .button = "motorButton", .removed = {"powerControlUnit", "powerControlUnitPink"},
-    .hidden = {"txtPerfect", "diagnostic_2_Animation"}, .stopped_animator = "diagnostic_2_Animation",
-    .unit = "motor", .result = "motorGreen", .screen = "diagnostic_1_Animation2",
-    .hint = "indication2", .routine = &DiagnosticTest::motorDiagnostic, .passes = true,
-    .next_hint = "indication3", .next_button = "batteryButton",
+    .button = "motorButton",
+    .removed = {"powerControlUnit", "powerControlUnitPink"},
+    .hidden = {"txtPerfect", "diagnostic_2_Animation"},
+    .stopped_animator = "diagnostic_2_Animation",
+    .unit = "motor",
+    .result = "motorGreen",
+    .screen = "diagnostic_1_Animation2",
+    .hint = "indication2",
+    .routine = &DiagnosticTest::motorDiagnostic,
+    .passes = true,
+    .next_hint = "indication3",
+    .next_button = "batteryButton",
 };
 const UnitCheck kBattery = {
-    .button = "batteryButton", .removed = {"motor", "motorGreen", "txtPerfect"},
-    .hidden = {"diagnostic_2_Animation"}, .stopped_animator = "diagnostic_2_Animation",
-    .unit = "battery", .result = "batteryRed", .screen = "diagnostic_1_Animation3",
-    .hint = "indication3", .routine = &DiagnosticTest::batteryDiagnostic, .passes = false,
-    .next_hint = {}, .next_button = {},
+    .button = "batteryButton",
+    .removed = {"motor", "motorGreen", "txtPerfect"},
+    .hidden = {"diagnostic_2_Animation"},
+    .stopped_animator = "diagnostic_2_Animation",
+    .unit = "battery",
+    .result = "batteryRed",
+    .screen = "diagnostic_1_Animation3",
+    .hint = "indication3",
+    .routine = &DiagnosticTest::batteryDiagnostic,
+    .passes = false,
+    .next_hint = {},
+    .next_button = {},
 };
 
-const TyreBalance kFirstTyre = {"tyreLarge1", &DiagnosticTest::tyreLarge1Action, &DiagnosticTest::balanceTyre1,
-                                "tyreLarge2"};
-const TyreBalance kSecondTyre = {"tyreLarge2", &DiagnosticTest::tyreLarge2Action, &DiagnosticTest::balanceTyre2,
-                                 {}};
+const TyreBalance kFirstTyre = {"tyreLarge1", &DiagnosticTest::tyreLarge1Action,
+                                &DiagnosticTest::balanceTyre1, "tyreLarge2"};
+const TyreBalance kSecondTyre = {
+    "tyreLarge2", &DiagnosticTest::tyreLarge2Action, &DiagnosticTest::balanceTyre2, {}};
 
 const MessageDialogue kDialogue = {
-    .in_y = 0.07f, .in_time = 2, .in_easing = Easing::OutElastic, .on_arrival = &DiagnosticTest::playMsgSound,
-    .out_y = -4.5f, .out_time = 2, .out_delay = 3, .out_easing = Easing::InElastic,
+    .in_y = 0.07f,
+    .in_time = 2,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &DiagnosticTest::playMsgSound,
+    .out_y = -4.5f,
+    .out_time = 2,
+    .out_delay = 3,
+    .out_easing = Easing::InElastic,
     .on_exit = &DiagnosticTest::indication1,
 };
 
 // Everything the scene shows later starts hidden, in this order.
 constexpr std::string_view kHiddenAtStart[] = {
-    "powerControlUnit", "counterAnimation", "powerControlUnitPink", "diagnostic_1_Animation1",
-    "diagnostic_1_Animation2", "diagnostic_1_Animation3", "diagnostic_2_Animation", "txtPerfect", "txtBattery",
-    "indication1", "indication2", "indication3", "indication4", "motor", "motorGreen", "battery", "batteryRed",
-    "greenButton1", "greenButton2", "greenButton3", "greenButton4", "greenButton5", "greenButton6",
+    "powerControlUnit",
+    "counterAnimation",
+    "powerControlUnitPink",
+    "diagnostic_1_Animation1",
+    "diagnostic_1_Animation2",
+    "diagnostic_1_Animation3",
+    "diagnostic_2_Animation",
+    "txtPerfect",
+    "txtBattery",
+    "indication1",
+    "indication2",
+    "indication3",
+    "indication4",
+    "motor",
+    "motorGreen",
+    "battery",
+    "batteryRed",
+    "greenButton1",
+    "greenButton2",
+    "greenButton3",
+    "greenButton4",
+    "greenButton5",
+    "greenButton6",
     "BalancingCounter",
 };
 
-constexpr float kFadeStep = 0.03f;       // alpha moved per step of the cross-fade
-constexpr double kFadeInterval = 0.2;    // seconds between steps
-constexpr float kResultShown = 0.9f;     // the result picture counts as shown from here
+constexpr float kFadeStep = 0.03f;     // alpha moved per step of the cross-fade
+constexpr double kFadeInterval = 0.2;  // seconds between steps
+constexpr float kResultShown = 0.9f;   // the result picture counts as shown from here
 
-constexpr float kCheckerInX = 2.182144f;  // where the checker waits to be pressed (world)
+constexpr float kCheckerInX = 2.182144f;    // where the checker waits to be pressed (world)
 constexpr float kTyreWaitingX = 3.644189f;  // the tyre base's place for the tyre to drag (world)
 
 // The checker's lights come on one by one; the last one ends the count.
@@ -137,16 +184,30 @@ void DiagnosticTest::indication1() {
     enable("controlUnitButton");
 }
 
-void DiagnosticTest::playMsgSound() { play("msgSound"); }
+void DiagnosticTest::playMsgSound() {
+    play("msgSound");
+}
 
 // --- the three unit checks ---------------------------------------------------
 
-void DiagnosticTest::controlUnitButton() { startCheck(kControlUnit); }
-void DiagnosticTest::motorButton() { startCheck(kMotor); }
-void DiagnosticTest::batteryButton() { startCheck(kBattery); }
-Routine DiagnosticTest::controlUnitDiagnostic() { return diagnose(kControlUnit); }
-Routine DiagnosticTest::motorDiagnostic() { return diagnose(kMotor); }
-Routine DiagnosticTest::batteryDiagnostic() { return diagnose(kBattery); }
+void DiagnosticTest::controlUnitButton() {
+    startCheck(kControlUnit);
+}
+void DiagnosticTest::motorButton() {
+    startCheck(kMotor);
+}
+void DiagnosticTest::batteryButton() {
+    startCheck(kBattery);
+}
+Routine DiagnosticTest::controlUnitDiagnostic() {
+    return diagnose(kControlUnit);
+}
+Routine DiagnosticTest::motorDiagnostic() {
+    return diagnose(kMotor);
+}
+Routine DiagnosticTest::batteryDiagnostic() {
+    return diagnose(kBattery);
+}
 
 void DiagnosticTest::startCheck(const UnitCheck& u) {
     for (auto name : u.removed)
@@ -230,9 +291,15 @@ Routine DiagnosticTest::batteryCheckerAction() {
 
 // --- celebrations and the next button -------------------------------------------
 
-void DiagnosticTest::finalCelebrations() { celebrate(*this); }
-void DiagnosticTest::finalCelebrations2() { celebrate(*this, &DiagnosticTest::shownextButton); }
-void DiagnosticTest::shownextButton() { show_next_button(*this); }
+void DiagnosticTest::finalCelebrations() {
+    celebrate(*this);
+}
+void DiagnosticTest::finalCelebrations2() {
+    celebrate(*this, &DiagnosticTest::shownextButton);
+}
+void DiagnosticTest::shownextButton() {
+    show_next_button(*this);
+}
 
 void DiagnosticTest::nextButton() {
     const std::int32_t before = count++;
@@ -240,7 +307,9 @@ void DiagnosticTest::nextButton() {
     if (count == 2) load(kChooseTyre);
 }
 
-void DiagnosticTest::next() { load(kChooseTyre); }
+void DiagnosticTest::next() {
+    load(kChooseTyre);
+}
 
 // --- tyre balancing -------------------------------------------------------------
 
@@ -259,12 +328,24 @@ Routine DiagnosticTest::balanceTyreScene() {
     makeDraggable("tyreLarge1");
 }
 
-void DiagnosticTest::tyreLarge1() { begin(kFirstTyre.action); }
-void DiagnosticTest::tyreLarge2() { begin(kSecondTyre.action); }
-Routine DiagnosticTest::tyreLarge1Action() { return balance(kFirstTyre); }
-Routine DiagnosticTest::tyreLarge2Action() { return balance(kSecondTyre); }
-Routine DiagnosticTest::balanceTyre1() { return spin(kFirstTyre); }
-Routine DiagnosticTest::balanceTyre2() { return spin(kSecondTyre); }
+void DiagnosticTest::tyreLarge1() {
+    begin(kFirstTyre.action);
+}
+void DiagnosticTest::tyreLarge2() {
+    begin(kSecondTyre.action);
+}
+Routine DiagnosticTest::tyreLarge1Action() {
+    return balance(kFirstTyre);
+}
+Routine DiagnosticTest::tyreLarge2Action() {
+    return balance(kSecondTyre);
+}
+Routine DiagnosticTest::balanceTyre1() {
+    return spin(kFirstTyre);
+}
+Routine DiagnosticTest::balanceTyre2() {
+    return spin(kSecondTyre);
+}
 
 Routine DiagnosticTest::balance(const TyreBalance& t) {
     move(t.tyre).x(1.495203f).y(-0.29f).time(0.5).ease(Easing::Linear).local();  // onto the machine
