@@ -115,7 +115,9 @@ TEST_P(UnitCheck, TimelineFromThePress) {
     EXPECT_FALSE(enabled(h, u.button)) << "each unit is checked once";
     EXPECT_EQ(alpha(h, "diagnostic_2_Animation"), 0);
     EXPECT_FALSE(animating(h, "diagnostic_2_Animation"));
-    if (h.count_named("txtPerfect")) EXPECT_EQ(alpha(h, "txtPerfect"), 0);
+    if (h.count_named("txtPerfect")) {
+        EXPECT_EQ(alpha(h, "txtPerfect"), 0);
+    }
 
     h.wait(0.2);  // the first step of the cross-fade
     EXPECT_NEAR(alpha(h, u.unit), 0.97f, 1e-5);
@@ -235,7 +237,9 @@ TEST(DiagnosticTest, CheckerLightsSixLampsAndShowsTheNextButton) {
         EXPECT_EQ(alpha(h, lamps[i]), 0) << lamps[i] << " a frame early";
         h.frame();
         EXPECT_EQ(alpha(h, lamps[i]), 1) << lamps[i];
-        if (i + 1 < 6) EXPECT_EQ(alpha(h, lamps[i + 1]), 0);
+        if (i + 1 < 6) {
+            EXPECT_EQ(alpha(h, lamps[i + 1]), 0);
+        }
         now = on_at[i];
     }
     EXPECT_FALSE(animating(h, "counterAnimation"));
