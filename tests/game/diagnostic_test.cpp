@@ -431,8 +431,8 @@ TEST(TyreDrag, ReleaseOffTheMachinePutsTheTyreBack) {
     Harness h(3);
     reach_balancing(h);
     const eng::Vec3 start = h.obj("tyreLarge1").world_position();
-    // Less than a unit right and up of its place is not on the machine.
-    const float moves[][2] = {{0.9f, 0}, {0, 0.9f}, {0.9f, 0.9f}, {-0.3f, 0.95f}};
+    // Less than a unit right and up of its place is not on the machine, nor is off the screen.
+    const float moves[][2] = {{0.9f, 0}, {0, 0.9f}, {0.9f, 0.9f}, {-0.3f, 0.95f}, {4, -4}};
     for (auto [dx, dy] : moves) {
         finger(h, Kind::Down, start.x, start.y);
         EXPECT_EQ(alpha(h, "indication4"), 1);
@@ -451,6 +451,16 @@ TEST(TyreDrag, ReleaseOffTheMachinePutsTheTyreBack) {
     const float swell = h.obj("tyreLarge1").scale.x;
     h.wait(0.25);
     EXPECT_NE(h.obj("tyreLarge1").scale.x, swell) << "the pulse runs on after a release";
+}
+
+TEST(DiagnosticTest, ATapOnAUnitButtonsRimStartsItsCheck) {
+    Harness h(3);
+    reach_control_unit(h);
+    const eng::Vec3 b = h.obj("controlUnitButton").world_position();
+    finger(h, Kind::Down, b.x - 0.38f, b.y + 0.38f);
+    finger(h, Kind::Up, b.x - 0.38f, b.y + 0.38f);
+    EXPECT_FALSE(enabled(h, "controlUnitButton"));
+    EXPECT_EQ(h.world->routine_count(script(h), "controlUnitDiagnostic"), 1u);
 }
 
 TEST(TyreDrag, BalancingStartsOnTheFrameTheTyreReachesTheMachine) {
