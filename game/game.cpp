@@ -12,6 +12,8 @@
 #include "game/scenes/diagnostic/diagnostic_test.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
 #include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/paint/PaintCar.hpp"
+#include "game/scenes/tyre_choice/ChooseTyre.hpp"
 
 namespace game {
 namespace {
@@ -27,6 +29,8 @@ void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
     r.add<DiagnosticTest>("DiagnosticTest");
+    r.add<ChooseTyre>("ChooseTyre");
+    r.add<PaintCar>("PaintCar");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {

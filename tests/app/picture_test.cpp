@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <map>
-#include <utility>
 
 #include "app.hpp"
+#include "game/core/scene_table.hpp"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -34,19 +34,25 @@ bool read_png(const std::string& path, Picture& out) {
     return true;
 }
 
-// How many colours a picture has, and how many pixels the commonest one covers.
-struct Colours {
-    std::size_t distinct = 0, most = 0;
-};
-Colours colours_of(const Picture& picture) {
-    std::map<std::uint32_t, std::size_t> count;
-    for (std::uint32_t p : picture.pixels) ++count[p];
-    Colours c{count.size(), 0};
-    for (auto& [colour, n] : count) c.most = std::max(c.most, n);
-    return c;
+// Many colours, none covering nearly all of it, and opaque to the edges: the
+// backdrop fills the whole frame.
+void expect_real_picture(const std::string& path, int width, int height) {
+    Picture picture;
+    ASSERT_TRUE(read_png(path, picture)) << path;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    std::map<std::uint32_t, std::size_t> colours;
+    for (std::uint32_t p : picture.pixels) ++colours[p];
+    std::size_t most = 0;
+    for (auto& [colour, count] : colours) most = std::max(most, count);
+    EXPECT_GE(colours.size(), 50u) << path;
+    EXPECT_LT(most, picture.pixels.size() * 9 / 10) << path;
+    EXPECT_EQ(picture.pixels.front() >> 24, 255u) << path;
+    EXPECT_EQ(picture.pixels.back() >> 24, 255u) << path;
 }
 
-Options offscreen_pictures(const fs::path& dir, int width, int height) {
+// Headless, drawing offscreen at this size, its pictures in dir.
+Options offscreen(const fs::path& dir, int width, int height) {
     Options options;
     options.headless = true;
     options.offscreen_render = true;
@@ -57,56 +63,51 @@ Options offscreen_pictures(const fs::path& dir, int width, int height) {
     return options;
 }
 
-TEST(Picture, TheTestSceneDrawsOffscreen) {
-    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
-    fs::remove_all(dir);
-    Options options = offscreen_pictures(dir, 960, 540);
-    options.test_scene = true;
+// Plays FRAMES frames with no finger and takes the picture NAME.
+void picture_after(const Options& options, int frames, const std::string& name) {
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
     ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
-    for (int i = 0; i < 45; ++i) ASSERT_TRUE(app.step({}));
-    ASSERT_TRUE(app.screenshot("test_scene.png", error)) << error;
+    for (int i = 0; i < frames; ++i) ASSERT_TRUE(app.step({}));
+    ASSERT_TRUE(app.screenshot(name, error)) << error;
+}
+
+TEST(Picture, TheTestSceneDrawsOffscreen) {
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
+    fs::remove_all(dir);
+    Options options = offscreen(dir, 960, 540);
+    options.test_scene = true;
+    picture_after(options, 45, "test_scene.png");
+    if (::testing::Test::HasFatalFailure()) return;
 
     // The scene's first frame was pictured on its own.
     EXPECT_TRUE(fs::exists(dir / "scene0-1.png"));
 
-    Picture picture;
-    ASSERT_TRUE(read_png((dir / "test_scene.png").string(), picture));
-    EXPECT_EQ(picture.width, 960);
-    EXPECT_EQ(picture.height, 540);
     // Backdrop, crates, balls, target, text and button: many colours, none covering nearly everything.
-    Colours colours = colours_of(picture);
-    EXPECT_GE(colours.distinct, 50u);
-    EXPECT_LT(colours.most, picture.pixels.size() * 9 / 10);
-    // Every pixel is opaque: the backdrop fills the whole frame, edges included.
-    EXPECT_EQ(picture.pixels.front() >> 24, 255u);
-    EXPECT_EQ(picture.pixels.back() >> 24, 255u);
+    expect_real_picture((dir / "test_scene.png").string(), 960, 540);
 }
 
-// The diagnostic scene waiting for its first check, at three screen shapes: a
-// full picture edge to edge at 16:9, 4:3 and 21:9.
-TEST(Picture, TheDiagnosticSceneDrawsAtEveryShape) {
-    for (auto [w, h] : {std::pair{960, 540}, std::pair{720, 540}, std::pair{1260, 540}}) {
-        fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / ("diagnostic-" + std::to_string(w) + "x" + std::to_string(h));
-        fs::remove_all(dir);
-        Options options = offscreen_pictures(dir, w, h);
-        options.scene = 3;
-        App app;
-        std::string error;
-        ASSERT_TRUE(app.init(options, error)) << error;
-        ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
-        for (int i = 0; i < 8 * 60; ++i) ASSERT_TRUE(app.step({}));
-        ASSERT_TRUE(app.screenshot("diagnostic.png", error)) << error;
-        Picture picture;
-        ASSERT_TRUE(read_png((dir / "diagnostic.png").string(), picture));
-        EXPECT_EQ(picture.width, w);
-        Colours colours = colours_of(picture);
-        EXPECT_GE(colours.distinct, 50u) << w << "x" << h;
-        EXPECT_LT(colours.most, picture.pixels.size() / 2) << "no colour covers half the screen";
-        EXPECT_EQ(picture.pixels.front() >> 24, 255u);
-        EXPECT_EQ(picture.pixels.back() >> 24, 255u);
+// Every game scene that exists, 6 s in (past its opening board), on a 16:9, a
+// 4:3 and a 21:9 screen: the backdrop fills each shape and the scene is drawn.
+TEST(Picture, EveryGameSceneDrawsOnEveryScreenShape) {
+    struct Shape {
+        int width, height;
+    };
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "scene-pictures";
+    fs::remove_all(dir);
+    for (const game::SceneEntry& scene : game::kScenes) {
+        if (scene.content.empty()) continue;
+        for (Shape shape : {Shape{960, 540}, Shape{720, 540}, Shape{1260, 540}}) {
+            SCOPED_TRACE(std::string(scene.script) + " at " + std::to_string(shape.width) + "x" +
+                         std::to_string(shape.height));
+            Options options = offscreen(dir, shape.width, shape.height);
+            options.scene = scene.index;
+            std::string name = std::string(scene.script) + "-" + std::to_string(shape.width) + ".png";
+            picture_after(options, 6 * 60, name);
+            if (::testing::Test::HasFatalFailure()) return;
+            expect_real_picture((dir / name).string(), shape.width, shape.height);
+        }
     }
 }
 

@@ -26,14 +26,17 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
             events.push_back({kind, f, x, y});
         }
         if (dice.unit() < 0.004f) h.world->set_multi_touch(dice.unit() < 0.5f);
-        if (dice.unit() < 0.003f) h.world->load_scene(static_cast<int>(dice.range(0, 6.99f)) % 7);
+        if (dice.unit() < 0.003f) {
+            int index = static_cast<int>(dice.range(0, 6.99f)) % 7;
+            if (h.world->has_scene(index)) h.world->load_scene(index);
+        }
         h.frame(events);
         ASSERT_TRUE(h.world->has_scene(h.world->scene_index()));
         visited[h.world->scene_index()] = true;
     }
     for (int i = 0; i < 7; ++i) EXPECT_EQ(visited[i], h.world->has_scene(i)) << "scene " << i;
     EXPECT_GT(h.world->scene_loads(), 5u);
-    // Both scenes still play from the start after all that.
+    // The lift and the diagnostic scene still play from the start after all that.
     h.world->load_scene(1);
     h.frame();
     h.wait(13.5);
