@@ -16,15 +16,9 @@ inline constexpr SceneEntry kScenes[] = {
     {0, "MainMenu", "main_menu.json"},
     {1, "LiftCar", "lift.json"},
     {2, "RepairCar", ""},
-<<<<<<< HEAD
     {3, "DiagnosticTest", "diagnostic.json"},
-    {4, "ChooseTyre", ""},
-    {5, "PaintCar", ""},
-=======
-    {3, "DiagnosticTest", ""},
     {4, "ChooseTyre", "tyre_choice.json"},
     {5, "PaintCar", "paint.json"},
->>>>>>> main
     {6, "End", ""},
 };
 
