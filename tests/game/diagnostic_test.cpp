@@ -308,7 +308,7 @@ TEST(DiagnosticTest, SecondNextPressAsksForTheTyreChoice) {
     script(h).nextButton();  // as if the second press came early: count 2 loads scene 4
     EXPECT_EQ(script(h).count, 2);
     h.frame();
-    EXPECT_TRUE(h.world->scene_index() == 4 || h.log_count("no scene 4") == 1);
+    EXPECT_EQ(h.world->scene_index(), 4);
 }
 
 }  // namespace
@@ -389,9 +389,8 @@ TEST_P(TyreBalancing, TimelineFromTheMachine) {
         EXPECT_EQ(alpha(h, "nextButton"), 1);
         EXPECT_NEAR(h.obj(t.tyre).position.x, 1.495203f, 1e-4) << "the second tyre stays on the machine";
         EXPECT_EQ(alpha(h, "BalancingCounter"), 1);
-        h.tap("nextButton");
-        EXPECT_EQ(script(h).count, 2);
-        EXPECT_TRUE(h.world->scene_index() == 4 || h.log_count("no scene 4") == 1);
+        h.tap("nextButton");  // the second press: the tyre choice
+        EXPECT_EQ(h.world->scene_index(), 4);
         return;
     }
     h.frames(kFrames(0.6) - 1);
