@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
-"""Draws the diagnostic scene's images into this folder (run it after a change).
+"""Draws the diagnostic scene's images (all but its backdrop) into ART/diagnostic.
+
+    tools/draw_diagnostic.py content/art            write the SVGs
+    tools/draw_diagnostic.py content/art --check    exit 1 if a committed SVG is out of date
 
 The families are one template each, with their differences as data: the
 machine's screen frames, the unit pictures and their results, the unit buttons,
 the picture-words, the counters' frames and the tyres. Sizes and anchors the
-scene file relies on are noted at each image.
+scene file relies on are noted at each image. Run it after a change and commit
+what it writes.
 """
+import argparse
 import math
 import os
+import sys
 
-OUT = os.path.dirname(os.path.abspath(__file__))
+OUT = ""
+CHECK = False
+STALE = []
 LINE = "#3D2B1F"
 W = "#FFFFFF"
 CREAM = "#FFF4DF"
@@ -31,7 +39,17 @@ FONT = 'font-family="Quicksand" font-weight="bold"'
 def svg(name, w, h, comment, body):
     text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
             f'  <!-- {comment} -->\n{body}\n</svg>\n')
-    with open(os.path.join(OUT, name + ".svg"), "w") as f:
+    path = os.path.join(OUT, name + ".svg")
+    if CHECK:
+        try:
+            with open(path) as f:
+                if f.read() == text:
+                    return
+        except OSError:
+            pass
+        STALE.append(path)
+        return
+    with open(path, "w") as f:
         f.write(text)
 
 
@@ -360,4 +378,13 @@ def draw_boards():
 
 
 if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("art_dir")
+    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    args = parser.parse_args()
+    OUT = os.path.join(args.art_dir, "diagnostic")
+    CHECK = args.check
     main()
+    for path in STALE:
+        print(f"{path}: out of date with tools/draw_diagnostic.py (run it and commit what it writes)")
+    sys.exit(1 if STALE else 0)
