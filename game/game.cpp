@@ -10,6 +10,7 @@
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/diagnostic/diagnostic_test.hpp"
+#include "game/scenes/end/end.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
 #include "game/scenes/main_menu/MainMenu.hpp"
 #include "game/scenes/paint/PaintCar.hpp"
@@ -31,6 +32,7 @@ void install(eng::BehaviourRegistry& r) {
     r.add<DiagnosticTest>("DiagnosticTest");
     r.add<ChooseTyre>("ChooseTyre");
     r.add<PaintCar>("PaintCar");
+    r.add<End>("End");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {

@@ -7,10 +7,10 @@ template each, the differences kept as data in the tables below:
   paint/color*                 the car in the seven paints
   paint/colour_<colour>        the seven colour buttons (a paint pot each)
   paint/fuel_machine_*         the six charging-time buttons, plain and chosen
+  end/car02..car08, end/"01 3".."18"   the same paints and wheels under the end scene's names
 
     tools/draw_families.py content/art            write the SVGs (they are committed)
     tools/draw_families.py content/art --check    exit 1 if a committed SVG is out of date
-    tools/draw_families.py DIR --end              the same designs under the end scene's names
 
 Run it after changing a table and commit what it writes.
 """
@@ -318,22 +318,20 @@ def time_button_svg(minutes, chosen):
 """
 
 
-def images(end_names=False):
-    """Every image of the families: {relative path: svg text}."""
+def images():
+    """Every image of the families: {relative path: svg text}. The end scene shows
+    the same wheels and paints under its own image names."""
     out = {}
     for row in TYRES:
         n = row[0]
-        name = END_TYRE_NAMES[n - 1] if end_names else f"tyre{n:02d}"
-        out[("end/" if end_names else "tyre_choice/") + name + ".svg"] = tyre_svg(row)
+        out[f"tyre_choice/tyre{n:02d}.svg"] = tyre_svg(row)
+        out[f"end/{END_TYRE_NAMES[n - 1]}.svg"] = tyre_svg(row)
     for flag, paint_name, end_name, body, shade, shine in COLOURS:
-        if end_names:
-            out[f"end/{end_name}.svg"] = car_svg(end_name, body, shade, shine, f"The car painted {flag}")
-            continue
         out[f"paint/{paint_name}.svg"] = car_svg(paint_name, body, shade, shine, f"The car painted {flag}")
+        out[f"end/{end_name}.svg"] = car_svg(end_name, body, shade, shine, f"The car painted {flag}")
         out[f"paint/colour_{flag.lower()}.svg"] = colour_button_svg(flag, body, shade, shine)
-    if end_names:
-        return out
     out["tyre_choice/old_tyre.svg"] = tyre_svg(OLD_TYRE)
+    out["end/old_tyre.svg"] = tyre_svg(OLD_TYRE)
     red = COLOURS[0]
     out["tyre_choice/car.svg"] = car_svg("car", red[3], red[4], red[5], "The car before its new paint")
     for minutes, name in TIMES:
@@ -346,10 +344,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("art_dir")
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
-    parser.add_argument("--end", action="store_true", help="write the designs under the end scene's names")
     args = parser.parse_args()
     stale = []
-    for rel, text in images(args.end).items():
+    for rel, text in images().items():
         path = os.path.join(args.art_dir, rel)
         if args.check:
             try:

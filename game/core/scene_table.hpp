@@ -19,7 +19,7 @@ inline constexpr SceneEntry kScenes[] = {
     {3, "DiagnosticTest", "diagnostic.json"},
     {4, "ChooseTyre", "tyre_choice.json"},
     {5, "PaintCar", "paint.json"},
-    {6, "End", ""},
+    {6, "End", "end.json"},
 };
 
 inline constexpr int kMainMenu = 0, kLiftCar = 1, kRepairCar = 2, kDiagnosticTest = 3, kChooseTyre = 4,
