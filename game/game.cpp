@@ -11,10 +11,10 @@
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/diagnostic/diagnostic_test.hpp"
 #include "game/scenes/end/end.hpp"
-#include "game/scenes/lift/LiftCar.hpp"
-#include "game/scenes/main_menu/MainMenu.hpp"
-#include "game/scenes/paint/PaintCar.hpp"
-#include "game/scenes/tyre_choice/ChooseTyre.hpp"
+#include "game/scenes/lift/lift_car.hpp"
+#include "game/scenes/main_menu/main_menu.hpp"
+#include "game/scenes/paint/paint_car.hpp"
+#include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 namespace game {
 namespace {

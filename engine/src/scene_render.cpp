@@ -1,32 +1,45 @@
 // Turns the visible objects into sorted quads for the sprite batcher.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/renderer.hpp"
 #include "engine/world.hpp"
+#include "internal.hpp"
 
 namespace eng {
 namespace {
 
-struct DrawItem {
-    int order;
-    float z;
-    std::size_t sequence;  // load order breaks ties: later draws on top
-    const SceneObject* object;
-    int kind;              // 0 sprite, 1 image view, 2 text, 3 particles
-};
-
+// A page goes to the GPU when something first draws from it.
 unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Log& log) {
-    if (!c) return 0;
+    if (!c || page < 0 || page >= static_cast<int>(c->page_files.size())) return 0;
     auto* coll = const_cast<ImageCollection*>(c);
-    if (coll->page_textures.empty()) {
-        std::string error;
-        if (!renderer.load_pages(*coll, error)) {
-            log.write(error);
-            coll->page_textures.assign(coll->page_files.size(), 0);
-        }
+    if (page < static_cast<int>(coll->page_textures.size()) && coll->page_textures[page])
+        return coll->page_textures[page];
+    coll->page_failed.resize(coll->page_files.size(), false);
+    if (coll->page_failed[page]) return 0;
+    std::string error;
+    if (!renderer.load_page(*coll, page, error)) {
+        log.write(error);
+        coll->page_failed[page] = true;
+        return 0;
     }
-    return page >= 0 && page < static_cast<int>(coll->page_textures.size()) ? coll->page_textures[page] : 0;
+    return coll->page_textures[page];
+}
+
+// After a scene load only the shared collection and those the objects left
+// (the new scene's and the persistent ones) keep their pages on the GPU.
+void release_unused_pages(Renderer& renderer, ImageLibrary& images,
+                          const std::vector<std::unique_ptr<SceneObject>>& objects) {
+    std::set<const ImageCollection*> used;
+    for (auto& o : objects) {
+        if (o->sprite) used.insert(o->sprite->collection);
+        if (o->image_view) used.insert(o->image_view->collection);
+        if (o->particles) used.insert(o->particles->collection);
+    }
+    for (auto& [name, collection] : images.loaded())
+        if (name != kSharedCollection && !used.count(collection.get()) && !collection->page_textures.empty())
+            renderer.release_pages(*collection);
 }
 
 DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, bool flip) {
@@ -42,10 +55,36 @@ DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, boo
     return q;
 }
 
+// A screen beyond the backdrop's edges (a window narrower than 4:3, a phone
+// wider than 21:9) is filled by stretching the backdrop's outermost rows and
+// columns to the screen's edge: the sky goes on up, the floor goes on down.
+void extend_backdrop(Renderer& renderer, const DrawQuad& q, const Rect& visible) {
+    const float left = q.corners[0].x, right = q.corners[1].x, bottom = q.corners[0].y, top = q.corners[2].y;
+    // Just inside the image's edge, so that filtering never reaches its neighbour on the atlas page.
+    const float du = (q.u1 - q.u0) * 0.001f, dv = (q.v1 - q.v0) * 0.001f;
+    auto band = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+        DrawQuad b = q;
+        b.corners[0] = {x0, y0};
+        b.corners[1] = {x1, y0};
+        b.corners[2] = {x1, y1};
+        b.corners[3] = {x0, y1};
+        b.u0 = u0, b.u1 = u1, b.v0 = v0, b.v1 = v1;
+        renderer.submit(b);
+    };
+    if (visible.max_y > top) band(left, top, right, visible.max_y, q.u0, q.v0 + dv, q.u1, q.v0 + dv);
+    if (visible.min_y < bottom) band(left, visible.min_y, right, bottom, q.u0, q.v1 - dv, q.u1, q.v1 - dv);
+    if (visible.min_x < left) band(visible.min_x, bottom, left, top, q.u0 + du, q.v0, q.u0 + du, q.v1);
+    if (visible.max_x > right) band(right, bottom, visible.max_x, top, q.u1 - du, q.v0, q.u1 - du, q.v1);
+}
+
 }  // namespace
 
 void World::render(Renderer& renderer, const Camera& camera) {
-    static std::vector<DrawItem> items;  // reused: no allocation per frame
+    if (scene_pages_changed_) {
+        release_unused_pages(renderer, images_, objects_);
+        scene_pages_changed_ = false;
+    }
+    std::vector<DrawItem>& items = draw_items_;  // reused: no allocation per frame
     items.clear();
     std::size_t seq = 0;
     for (auto& up : objects_) {
@@ -78,8 +117,10 @@ void World::render(Renderer& renderer, const Camera& camera) {
             DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
             q.texture = page_texture(renderer, s.collection, s.image->page, log_);
             q.a = s.alpha;
-            q.clip = !s.backdrop;
             renderer.submit(q);
+            // Only an upright backdrop is stretched to the edges: a turned one is a picture like any other.
+            if (s.backdrop && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0)
+                extend_backdrop(renderer, q, camera.visible_rect());
         } else if (it.kind == 1) {
             if (flat) continue;
             const ImageView& v = *o.image_view;

@@ -2,6 +2,8 @@
 // not a blank or one-colour frame.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -78,6 +80,7 @@ TEST(Picture, TheTestSceneDrawsOffscreen) {
     fs::remove_all(dir);
     Options options = offscreen(dir, 960, 540);
     options.test_scene = true;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
     picture_after(options, 45, "test_scene.png");
     if (::testing::Test::HasFatalFailure()) return;
 
@@ -111,11 +114,51 @@ TEST(Picture, EveryGameSceneDrawsOnEveryScreenShape) {
     }
 }
 
+// A window narrower than 4:3 sees past the backdrop's top and bottom: its
+// outermost rows go on to the screen's edge instead of a band of clear colour.
+TEST(Picture, ANarrowScreenIsFilledByTheBackdropsEdges) {
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
+    Options options;
+    options.headless = true;
+    options.offscreen_render = true;
+    options.width = 420;
+    options.height = 760;
+    options.asset_root = GARAGE_ASSET_DIR;
+    App app;
+    std::string error;
+    ASSERT_TRUE(app.init(options, error)) << error;
+    ASSERT_TRUE(app.screenshot((dir / "menu_narrow.png").string(), error)) << error;
+    std::vector<std::uint8_t> rgba;
+    platform::Size size;
+    ASSERT_TRUE(app.platform().read_pixels(rgba, size));
+    const eng::Camera& camera = app.world().camera();
+    // The backdrop is 7.2 units tall about the middle; a column beside the road's markings.
+    const int x = 105, top = static_cast<int>(camera.world_to_screen({0, 3.6f}).y),
+              bottom = static_cast<int>(camera.world_to_screen({0, -3.6f}).y);
+    ASSERT_GT(top, 20);
+    ASSERT_LT(bottom, size.height - 20);
+    auto at = [&](int y) {
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * size.width + x) * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(a[i] - b[i]) > 6) return false;
+        return true;
+    };
+    const float* clear = app.world().clear_color();
+    const std::array<int, 3> clear_colour = {int(clear[0] * 255 + 0.5f), int(clear[1] * 255 + 0.5f),
+                                             int(clear[2] * 255 + 0.5f)};
+    EXPECT_TRUE(near(at(size.height - 2), at(bottom - 3))) << "the floor does not go on to the bottom edge";
+    EXPECT_TRUE(near(at(1), at(top + 3))) << "the sky does not go on to the top edge";
+    EXPECT_FALSE(near(at(size.height - 2), clear_colour)) << "the bottom of the screen is the clear colour";
+}
+
 TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
     Options options;
     options.headless = true;
     options.test_scene = true;
-    options.asset_root = GARAGE_ASSET_DIR;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
@@ -123,6 +166,38 @@ TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
     EXPECT_TRUE(app.step({}));
     EXPECT_FALSE(app.screenshot("never.png", error));
     EXPECT_NE(error.find("no picture"), std::string::npos) << error;
+}
+
+// Only the shared collection and the current scene's stay on the GPU: after the
+// menu, the lift scene frees the menu's pages and draws from its own.
+TEST(Picture, ASceneLoadFreesThePagesOfTheSceneBefore) {
+    App app;
+    std::string error;
+    ASSERT_TRUE(app.init(offscreen(fs::path(APP_TEST_OUTPUT_DIR) / "pages", 640, 360), error)) << error;
+    ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
+    ASSERT_TRUE(app.step({}));  // the first frame of a scene is pictured, so drawn
+    auto& loaded = app.world().images().loaded();
+    auto on_gpu = [&](const char* name) {
+        auto it = loaded.find(name);
+        if (it == loaded.end()) return false;
+        for (unsigned t : it->second->page_textures)
+            if (t) return true;
+        return false;
+    };
+    EXPECT_TRUE(on_gpu("menu"));
+    app.world().load_scene(1);
+    ASSERT_TRUE(app.step({}));
+    ASSERT_EQ(app.world().scene_index(), 1);
+    ASSERT_TRUE(app.step({}));
+    EXPECT_FALSE(on_gpu("menu"));
+    EXPECT_TRUE(on_gpu("lift"));
+    EXPECT_TRUE(loaded.count("menu")) << "the images themselves stay known: persistent objects may name them";
+    // Back to the menu: its pages come back when it draws.
+    app.world().load_scene(0);
+    ASSERT_TRUE(app.step({}));
+    ASSERT_TRUE(app.step({}));
+    EXPECT_TRUE(on_gpu("menu"));
+    EXPECT_FALSE(on_gpu("lift"));
 }
 
 }  // namespace

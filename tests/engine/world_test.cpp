@@ -229,6 +229,48 @@ TEST_F(WorldTest, WithMultiTouchOffOnlyTheFirstFingerActs) {
     EXPECT_EQ(r.calls.size(), 2u);
 }
 
+// A wide face whose touch box is smaller than it but taller, and a round face
+// whose box is smaller: both answer over their whole drawn face.
+const char* kFaceScene = R"({"objects": [
+    {"name": "script", "behaviours": ["Recorder"]},
+    {"name": "wide", "position": [-2, 0, 0], "sprite": {"image": "test/button"},
+     "touchBox": {"size": [0.5, 2]}, "button": {"handler": "ping"}},
+    {"name": "round", "position": [2, 0, 0], "sprite": {"image": "test/target"},
+     "touchBox": {"size": [1, 1], "shape": "circle"}, "button": {"handler": "pong"}}
+]})";
+
+TEST_F(WorldTest, ButtonsAnswerOverTheirWholeDrawnFaceAndRoundOnesAsACircle) {
+    ASSERT_EQ(load(kFaceScene), "");
+    Recorder& r = recorder(*world);
+    // test/button is drawn 1.6 x 0.8, test/target 1.6 x 1.6 (radius 0.8).
+    struct Tap {
+        Vec2 at;
+        const char* answers;  // "" for nothing
+    } taps[] = {
+        {{-2 + 0.75f, 0}, "ping"},      // the face's rim, outside the smaller box
+        {{-2 - 0.75f, 0.35f}, "ping"},  // its corner
+        {{-2, 0.9f}, "ping"},           // the box where it reaches past the face
+        {{-2 + 0.85f, 0}, ""},          // beside the face
+        {{-2 + 0.5f, 0.6f}, ""},        // above the face, beside the box
+        {{2 + 0.76f, 0}, "pong"},       // the round face's rim (0.76 of 0.8)
+        {{2, -0.76f}, "pong"},         {{2 + 0.53f, 0.53f}, "pong"},  // on the diagonal, inside the circle
+        {{2 + 0.62f, 0.62f}, ""},  // the square's corner, outside the circle
+        {{2 + 0.82f, 0}, ""},
+    };
+    for (const Tap& t : taps) {
+        std::size_t before = r.calls.size();
+        frame({finger(Kind::Down, t.at)});
+        frame({finger(Kind::Up, t.at)});
+        std::string got = r.calls.size() > before ? r.calls.back().substr(0, r.calls.back().find('@')) : "";
+        EXPECT_EQ(got, t.answers) << "tap at " << t.at.x << ", " << t.at.y;
+    }
+    // A script that sets a smaller box later does not shrink the face either.
+    world->find("round")->touch_box->size = {0.2f, 0.2f};
+    frame({finger(Kind::Down, {2.7f, 0})});
+    frame({finger(Kind::Up, {2.7f, 0})});
+    EXPECT_EQ(r.calls.back().substr(0, 4), "pong");
+}
+
 TEST_F(WorldTest, PageOpenerTakesOnlyWebAddresses) {
     EXPECT_FALSE(world->open_page("file:///etc/passwd"));
     EXPECT_TRUE(log.contains("refused to open \"file:///etc/passwd\""));
@@ -248,16 +290,22 @@ TEST_F(WorldTest, BadSceneFilesAreRefusedWholeWithTheFileAndObjectNamed) {
         {R"({"objects": [{"name": "a", "colour": 1}]})", "object \"a\": unknown field \"colour\""},
         {R"({"objects": [{"position": [1, 2]}]})", "\"name\" is missing"},
         {R"({"objects": [{"name": "a", "position": [1]}]})", "object \"a\": \"position\" must be a list"},
-        {R"({"objects": [{"name": "a", "sprite": {"image": "test/nothing"}}]})", "object \"a\": no image \"nothing\""},
+        {R"({"objects": [{"name": "a", "sprite": {"image": "test/nothing"}}]})",
+         "object \"a\": no image \"nothing\""},
         {R"({"objects": [{"name": "a", "sprite": {"image": "nocollection/x"}}]})", "object \"a\":"},
         {R"({"objects": [{"name": "a", "sprite": {"image": "plain"}}]})", "collection/image"},
-        {R"({"objects": [{"name": "a", "audio": {"sound": "silence"}}]})", "object \"a\": no sound \"silence\""},
+        {R"({"objects": [{"name": "a", "audio": {"sound": "silence"}}]})",
+         "object \"a\": no sound \"silence\""},
         {R"({"objects": [{"name": "a", "audio": {"sound": "../x"}}]})", "must be a plain name"},
-        {R"({"objects": [{"name": "a", "behaviours": ["Nobody"]}]})", "object \"a\": unknown behaviour \"Nobody\""},
+        {R"({"objects": [{"name": "a", "behaviours": ["Nobody"]}]})",
+         "object \"a\": unknown behaviour \"Nobody\""},
         {R"({"objects": [{"name": "s", "behaviours": ["Recorder"]}, {"name": "b", "button": {"handler": "nope"}}]})",
          "object \"b\": button bound to \"nope\""},
-        {R"({"objects": [{"name": "p", "children": [{"name": "kid", "tag": 3}]}]})", "object \"kid\": \"tag\" must be text"},
+        {R"({"objects": [{"name": "p", "children": [{"name": "kid", "tag": 3}]}]})",
+         "object \"kid\": \"tag\" must be text"},
         {R"({"objects": [{"name": "a", "animator": {"frames": ["x"]}}]})", "needs a sprite"},
+        {R"({"objects": [{"name": "a", "touchBox": {"shape": "star"}}]})",
+         "object \"a\": \"shape\" must be box or circle"},
     };
     ASSERT_EQ(load(R"({"objects": [{"name": "before"}]})"), "");
     for (const Case& c : cases) {
@@ -273,6 +321,77 @@ TEST_F(WorldTest, AButtonBindsToTheBehaviourThatDeclaresItsHandler) {
                                    {"name": "s", "behaviours": ["Recorder"]}]})"),
               "");
     EXPECT_EQ(world->find("b")->button->target, world->find("s")->get<Recorder>());
+}
+
+// Shared pieces: a scene includes them and adjusts their fields; errors name the
+// scene file and the piece.
+TEST_F(WorldTest, ScenesIncludeSharedPiecesAndAdjustThem) {
+    std::filesystem::create_directories(dir / "pieces");
+    std::ofstream(dir / "pieces" / "board.json") << R"({"objects": [
+        {"name": "msgDialouge", "position": [0, 4, 0], "children": [
+            {"name": "msgText", "text": {"text": "", "height": 0.3}}]},
+        {"name": "msgSound", "tag": "sound"}]})";
+    std::ofstream(dir / "pieces" / "broken.json") << R"({"objects": [{"name": "bad", "colour": 2}]})";
+    std::ofstream(dir / "pieces" / "nested.json") << R"({"objects": [{"piece": "board"}]})";
+    std::ofstream(dir / "pieces" / "button.json")
+        << R"({"objects": [{"name": "nextButton", "touchBox": {"size": [1, 1]}, "button": {"handler": "nope"}}]})";
+
+    ASSERT_EQ(load(R"({"objects": [
+        {"name": "first"},
+        {"piece": "board", "set": {"msgText.text.text": "Hello", "msgDialouge.position": [1, 2, 3],
+                                   "msgSound.name": "otherSound", "msgSound.tag": "renamed"}},
+        {"name": "parent", "children": [{"piece": "board"}]}]})"),
+              "");
+    const auto& objects = world->objects();
+    ASSERT_EQ(objects.size(), 8u);
+    // In the place of the include, in the piece's order, children under their parent.
+    EXPECT_EQ(objects[1]->name, "msgDialouge");
+    EXPECT_EQ(objects[2]->name, "msgText");
+    EXPECT_EQ(objects[2]->parent(), objects[1].get());
+    EXPECT_EQ(objects[3]->name, "otherSound");
+    EXPECT_EQ(objects[3]->tag, "renamed");  // paths name the piece's own objects, before renaming
+    EXPECT_EQ(objects[2]->text->text, "Hello");
+    EXPECT_EQ(objects[1]->position.z, 3);
+    // The second include is the piece as it is: the first one's changes did not stick to it.
+    EXPECT_EQ(objects[5]->name, "msgDialouge");
+    EXPECT_EQ(objects[5]->parent(), objects[4].get());
+    EXPECT_EQ(objects[5]->position.y, 4);
+    EXPECT_EQ(objects[6]->text->text, "");
+    EXPECT_EQ(objects[7]->name, "msgSound");
+
+    struct Case {
+        const char* json;
+        const char* message;  // the error must contain this
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"piece": "nothing"}]})", ": piece \"nothing\": no such piece"},
+        {R"({"objects": [{"piece": "../board"}]})", ": piece \"../board\" must be a plain name"},
+        {R"({"objects": [{"piece": "board", "extra": 1}]})", ": unknown field \"extra\" in a piece entry"},
+        {R"({"objects": [{"piece": "board", "set": {"msgTxt.text.text": "x"}}]})",
+         ": piece \"board\": set \"msgTxt.text.text\": the piece has no object \"msgTxt\""},
+        {R"({"objects": [{"piece": "board", "set": {"msgText.txt.text": "x"}}]})",
+         ": piece \"board\": set \"msgText.txt.text\": object \"msgText\" has no \"txt\" to change"},
+        {R"({"objects": [{"piece": "board", "set": {"msgText": "x"}}]})", "a path is object.field"},
+        {R"({"objects": [{"piece": "board", "set": {"msgText.text.colour": [1, 1, 1]}}]})",
+         ": piece \"board\": object \"msgText\": unknown field \"colour\" in text"},
+        {R"({"objects": [{"piece": "board", "set": {"msgDialouge.position": "up"}}]})",
+         ": piece \"board\": object \"msgDialouge\": \"position\" must be a list of 2 to 3 numbers"},
+        {R"({"objects": [{"piece": "broken"}]})",
+         ": piece \"broken\": object \"bad\": unknown field \"colour\" in the object"},
+        {R"({"objects": [{"piece": "nested"}]})",
+         ": piece \"nested\": piece \"board\": a piece cannot include another piece"},
+        {R"({"objects": [{"piece": "button"}]})",
+         ": piece \"button\": object \"nextButton\": button bound to \"nope\", which no behaviour of the "
+         "scene declares"},
+    };
+    for (const Case& c : cases) {
+        std::string error = load(c.json);
+        // The including file comes first: "sceneN.json: piece ...".
+        EXPECT_EQ(error.rfind("scene", 0), 0u) << error;
+        EXPECT_NE(error.find(".json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+        EXPECT_NE(world->find("first"), nullptr) << "the current scene stays: " << c.json;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "harness.hpp"
 
 namespace game::testing {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/core/GameManager.hpp"
-#include "game/scenes/tyre_choice/ChooseTyre.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/scenes/tyre_choice/choose_tyre.hpp"
 #include "harness.hpp"
 
 namespace game::testing {

@@ -20,7 +20,8 @@ struct ImageInfo {
 struct ImageCollection {
     std::string name;
     std::vector<std::string> page_files;   // PNG paths
-    std::vector<unsigned> page_textures;   // GL texture ids, filled by the renderer
+    std::vector<unsigned> page_textures;   // GL texture ids, filled by the renderer (0: not on the GPU)
+    std::vector<bool> page_failed;         // pages that could not be loaded (said once in the log)
     std::map<std::string, ImageInfo, std::less<>> images;
     const ImageInfo* find(std::string_view image) const {
         auto it = images.find(image);
@@ -36,6 +37,10 @@ public:
     void set_root(std::string root) { root_ = std::move(root); }
     const std::string& root() const { return root_; }
     std::map<std::string, std::unique_ptr<ImageCollection>>& loaded() { return loaded_; }
+    // The GL context went: every page is uploaded again when next drawn.
+    void forget_textures() {
+        for (auto& [name, collection] : loaded_) collection->page_textures.clear();
+    }
 
 private:
     std::string root_;

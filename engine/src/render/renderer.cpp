@@ -1,5 +1,6 @@
 // The sprite batcher. Quads are collected into one vertex array; a run of
-// quads with the same texture and clip mode becomes one draw call. Vertices
+// quads with the same texture becomes one draw call. Nothing is clipped: what
+// lies past the design area is drawn up to the screen's edge. Vertices
 // carry world positions, the shader scales them by the camera, so nothing is
 // transformed on the CPU twice.
 #include "engine/renderer.hpp"
@@ -28,12 +29,13 @@ attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
 uniform vec2 u_scale;
+uniform vec2 u_offset;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = vec4(a_position * u_scale, 0.0, 1.0);
+    gl_Position = vec4(a_position * u_scale + u_offset, 0.0, 1.0);
 }
 )";
 
@@ -56,7 +58,6 @@ struct Vertex {
 
 struct Batch {
     unsigned texture;
-    bool clip;
     int first_quad, quads;
 };
 
@@ -105,7 +106,7 @@ GLuint make_texture(const std::uint8_t* rgba, int width, int height, GLuint reus
 struct Renderer::Impl {
     bool ready = false;
     GLuint program = 0, vertex_buffer = 0, index_buffer = 0, white = 0;
-    GLint u_scale = -1, u_texture = -1;
+    GLint u_scale = -1, u_offset = -1, u_texture = -1;
     GLint max_texture_size = 0;
 
     std::vector<Vertex> vertices;
@@ -116,7 +117,7 @@ struct Renderer::Impl {
     std::vector<GLuint> page_textures;                // every atlas page uploaded, freed with the renderer
     std::unordered_map<unsigned, TextTexture> texts;  // by texture id
     render::TextRasteriser rasteriser;
-    std::vector<std::uint8_t> pixels;  // scratch for uploads
+    std::vector<std::uint8_t> pixels;  // scratch for text uploads (a line of text is small)
     std::function<void(const std::string&)> log;
 
     void write_log(const std::string& line) {
@@ -131,16 +132,8 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                         vertices.data());
         unsigned bound = ~0u;
-        int clipping = -1;
         for (const Batch& b : batches) {
             if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
-            if (int(b.clip) != clipping) {
-                clipping = b.clip;
-                if (b.clip)
-                    glEnable(GL_SCISSOR_TEST);
-                else
-                    glDisable(GL_SCISSOR_TEST);
-            }
             auto offset = static_cast<std::uintptr_t>(b.first_quad) * 6 * sizeof(GLushort);
             glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(offset));
@@ -194,6 +187,12 @@ Renderer::~Renderer() {
     glDeleteProgram(m.program);
 }
 
+void Renderer::forget_context() {
+    auto log = std::move(impl_->log);
+    impl_ = std::make_unique<Impl>();
+    impl_->log = std::move(log);
+}
+
 bool Renderer::init(std::string& error) {
     Impl& m = *impl_;
     if (m.ready) return true;
@@ -224,6 +223,7 @@ bool Renderer::init(std::string& error) {
         return false;
     }
     m.u_scale = glGetUniformLocation(m.program, "u_scale");
+    m.u_offset = glGetUniformLocation(m.program, "u_offset");
     m.u_texture = glGetUniformLocation(m.program, "u_texture");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m.max_texture_size);
 
@@ -264,31 +264,61 @@ void Renderer::set_log(std::function<void(const std::string&)> log) {
 }
 
 bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
-    Impl& m = *impl_;
-    if (!m.ready) return error = "the renderer has no GL context", false;
-    if (!collection.page_textures.empty() && collection.page_textures.size() == collection.page_files.size())
-        return true;
-    collection.page_textures.clear();
-    std::vector<GLuint> made;
-    for (const std::string& file : collection.page_files) {
-        int w = 0, h = 0;
-        std::string why;
-        bool ok = render::load_image_premultiplied(file, m.pixels, w, h, why);
-        if (ok && (w > m.max_texture_size || h > m.max_texture_size)) {
-            why = "image " + file + " is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
-                  std::to_string(m.max_texture_size) + " pixels a side";
-            ok = false;
-        }
-        if (!ok) {
-            if (!made.empty()) glDeleteTextures(static_cast<GLsizei>(made.size()), made.data());
-            error = "collection \"" + collection.name + "\": " + why;
+    for (int page = 0; page < static_cast<int>(collection.page_files.size()); ++page) {
+        if (!load_page(collection, page, error)) {
+            release_pages(collection);
             return false;
         }
-        made.push_back(make_texture(m.pixels.data(), w, h));
     }
-    m.page_textures.insert(m.page_textures.end(), made.begin(), made.end());
-    collection.page_textures.assign(made.begin(), made.end());
     return true;
+}
+
+bool Renderer::load_page(ImageCollection& collection, int page, std::string& error) {
+    Impl& m = *impl_;
+    if (!m.ready) return error = "the renderer has no GL context", false;
+    if (page < 0 || page >= static_cast<int>(collection.page_files.size()))
+        return error = "collection \"" + collection.name + "\" has no page " + std::to_string(page), false;
+    collection.page_textures.resize(collection.page_files.size(), 0);
+    if (collection.page_textures[page]) return true;
+    const std::string& file = collection.page_files[page];
+    GLuint texture = 0;
+    int width = 0;
+    std::string why;
+    auto begin = [&](int w, int h, std::string& problem) {
+        if (w > m.max_texture_size || h > m.max_texture_size) {
+            problem = "image " + file + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                      ", larger than " + std::to_string(m.max_texture_size) + " pixels a side";
+            return false;
+        }
+        width = w;
+        texture = make_texture(nullptr, w, h);
+        return true;
+    };
+    // The rows go to the GPU as they are read; no whole copy of the page stays behind.
+    auto band = [&](const std::uint8_t* rgba, int first_row, int rows) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    };
+    if (!render::read_image_premultiplied(file, begin, band, why)) {
+        if (texture) glDeleteTextures(1, &texture);
+        error = "collection \"" + collection.name + "\": " + why;
+        return false;
+    }
+    m.page_textures.push_back(texture);
+    collection.page_textures[page] = texture;
+    return true;
+}
+
+void Renderer::release_pages(ImageCollection& collection) {
+    Impl& m = *impl_;
+    for (unsigned texture : collection.page_textures) {
+        if (!texture) continue;
+        glDeleteTextures(1, &texture);
+        m.page_textures.erase(std::remove(m.page_textures.begin(), m.page_textures.end(), texture),
+                              m.page_textures.end());
+    }
+    collection.page_textures.clear();
 }
 
 void Renderer::prepare_text(TextLabel& label, const std::string& font_dir) {
@@ -341,12 +371,6 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glClearColor(clear_r, clear_g, clear_b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    Rect area = camera.design_area_pixels();  // top-left origin
-    int x0 = static_cast<int>(std::lround(area.min_x)), x1 = static_cast<int>(std::lround(area.max_x));
-    int y0 = static_cast<int>(std::lround(h - area.max_y)),
-        y1 = static_cast<int>(std::lround(h - area.min_y));
-    glScissor(x0, y0, x1 - x0, y1 - y0);
-
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -354,6 +378,9 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glUseProgram(m.program);
     const float k = camera.pixels_per_unit();
     glUniform2f(m.u_scale, w > 0 ? 2 * k / w : 0, h > 0 ? 2 * k / h : 0);
+    // The world's origin sits in the middle of the safe area, not always of the screen.
+    const Vec2 c = camera.centre();
+    glUniform2f(m.u_offset, w > 0 ? 2 * c.x / w - 1 : 0, h > 0 ? 1 - 2 * c.y / h : 0);
     glUniform1i(m.u_texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertex_buffer);
@@ -376,8 +403,8 @@ void Renderer::submit(const DrawQuad& quad) {
     if (!m.ready || quad.texture == 0) return;
     if (m.vertices.size() >= static_cast<std::size_t>(kMaxQuads) * 4) m.flush();
     const int index = static_cast<int>(m.vertices.size() / 4);
-    if (m.batches.empty() || m.batches.back().texture != quad.texture || m.batches.back().clip != quad.clip)
-        m.batches.push_back({quad.texture, quad.clip, index, 0});
+    if (m.batches.empty() || m.batches.back().texture != quad.texture)
+        m.batches.push_back({quad.texture, index, 0});
     ++m.batches.back().quads;
     const float a = std::clamp(quad.a, 0.0f, 1.0f);
     const std::uint8_t r = to_byte(quad.r * a), g = to_byte(quad.g * a), b = to_byte(quad.b * a),

@@ -1,7 +1,7 @@
 #include "game/scenes/end/end.hpp"
 
-#include "game/ads/AdController.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/ads/ad_controller.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/scenes/lift/LiftCar.hpp"
+#include "game/scenes/lift/lift_car.hpp"
 
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
@@ -11,7 +11,17 @@ const MessageDialogue kDialogue = {
     .out_y = 4.39f, .out_time = 1.5f, .out_delay = 7.5f, .out_easing = Easing::InElastic, .on_exit = &LiftCar::showTruck,
 };
 
+// Every object the operations below (and the patterns they use) look up.
+constexpr std::string_view kObjects[] = {
+    "msgDialouge", "msgSound",   "truckSound", "truck", "tyre1",  "tyre2",  "lifter",
+    "car",         "indication", "nextButton", "stars", "stars1", "stars2", "finalSound",
+};
+
 }  // namespace
+
+std::span<const std::string_view> LiftCar::required_objects() const {
+    return kObjects;
+}
 
 const eng::OperationTable& LiftCar::operations() const {
     static const eng::OperationTable table = {

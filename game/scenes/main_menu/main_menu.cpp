@@ -1,6 +1,6 @@
-#include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/main_menu/main_menu.hpp"
 
-#include "game/ads/AdController.hpp"
+#include "game/ads/ad_controller.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 
@@ -11,6 +11,20 @@
 namespace game {
 
 const char* store_page_address() { return GARAGE_STORE_URL; }
+
+namespace {
+
+// Every object the operations below look up.
+constexpr std::string_view kObjects[] = {
+    "MainMenu",         "title",   "character",        "playButton", "rateusButton", "titleArrival",
+    "characterArrival", "Loading", "loadingAnimation",
+};
+
+}  // namespace
+
+std::span<const std::string_view> MainMenu::required_objects() const {
+    return kObjects;
+}
 
 const eng::OperationTable& MainMenu::operations() const {
     static const eng::OperationTable table = {

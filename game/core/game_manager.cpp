@@ -1,4 +1,4 @@
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 
 namespace game {
 

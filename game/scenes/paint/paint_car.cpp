@@ -1,9 +1,9 @@
-#include "game/scenes/paint/PaintCar.hpp"
+#include "game/scenes/paint/paint_car.hpp"
 
 #include <array>
 #include <utility>
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"

@@ -1,10 +1,10 @@
-#include "game/scenes/tyre_choice/ChooseTyre.hpp"
+#include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 #include <array>
 #include <utility>
 
-#include "game/ads/AdController.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/ads/ad_controller.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/ads/AdController.hpp"
+#include "game/ads/ad_controller.hpp"
 
 namespace game {
 

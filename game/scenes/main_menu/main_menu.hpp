@@ -11,6 +11,7 @@ class MainMenu final : public Script {
 public:
     std::string_view type_name() const override { return "MainMenu"; }
     const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
     void start() override;
 
     Routine mainMenuAction();
