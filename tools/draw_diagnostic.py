@@ -270,11 +270,11 @@ def tyre(r, hub_colour, spokes, valve):
 
 
 def draw_tyres():
-    svg("tyre_large", 140, 140, "A large tyre from the side, centred (it flips about its centre); "
+    svg("tyre_large", 110, 110, "A large tyre from the side, centred (it flips about its centre); "
         "its red valve and the shine at the upper left show which way up it is.",
-        g(f'<g transform="translate(70 70)">{tyre(70, GOLD, 5, RED)}</g>'))
-    svg("tyre_small", 70, 70, "The balancing machine's small drive wheel, centred; it flips with the big tyre.",
-        g(f'<g transform="translate(35 35)">{tyre(35, RED, 4, GOLD)}</g>'))
+        g(f'<g transform="translate(55 55)">{tyre(55, GOLD, 5, RED)}</g>'))
+    svg("tyre_small", 60, 60, "The balancing machine's small drive wheel, centred; it flips with the big tyre.",
+        g(f'<g transform="translate(30 30)">{tyre(30, RED, 4, GOLD)}</g>'))
 
 
 # --- machines ---------------------------------------------------------------------
@@ -338,27 +338,28 @@ def draw_machines():
             f'<circle cx="100" cy="86" r="4" fill="{GREEN}" stroke-width="2.5"/>')
     svg("checker", 130, 110, "The battery checker: a gold box with a display and two clamp cables.", g(body))
 
-    # The balancing machine, 300 x 320: its hub at (209.5, 189) = (+0.595, -0.29) from the centre,
-    # where the large tyre turns; the small wheel's axle at (60, 215) = (-0.9, -0.55); the display
-    # (balance frames, 120 x 64) centred at (70, 60) = (-0.8, +1.0); the cabinet on the bottom edge.
-    body = (f'<rect x="57" y="96" width="26" height="110" rx="8" fill="{METAL_S}" stroke-width="5"/>'
-            f'<rect x="2" y="18" width="136" height="84" rx="16" fill="{METAL}" stroke-width="6"/>'
-            f'<rect x="10" y="28" width="120" height="64" rx="10" fill="{SCREEN}" stroke-width="4"/>'
-            + shaded_rect("k", 8, 192, 284, 124, 22, RED, RED_S, 0.2) +
-            f'<rect x="150" y="150" width="120" height="66" rx="20" fill="{METAL_S}" stroke-width="5"/>'
-            f'<circle cx="209.5" cy="189" r="24" fill="{METAL_L}" stroke-width="5"/>'
-            f'<circle cx="60" cy="215" r="12" fill="{METAL_L}" stroke-width="4"/>'
-            f'<rect x="130" y="262" width="120" height="16" rx="8" fill="{CREAM}" stroke-width="4"/>'
-            f'<path d="M24 214 V292" stroke="{W}" stroke-width="5" opacity="0.5"/>')
-    svg("balancer", 300, 320, "The tyre balancing machine: a red cabinet with a hub for the big tyre, a small "
-        "drive wheel on the left and a counter display on a post.", g(body))
+    # The balancing machine, 300 x 300: its hub at (240, 169) = (+0.9, -0.19) from the centre, where
+    # the large tyre turns; the small wheel's axle at (70, 240) = (-0.8, -0.9); the display (balance
+    # frames, 120 x 64) centred at (67, 60) = (-0.83, +0.9); the cabinet on the bottom edge.
+    body = (f'<rect x="54" y="96" width="26" height="110" rx="8" fill="{METAL_S}" stroke-width="5"/>'
+            f'<rect x="2" y="18" width="130" height="84" rx="16" fill="{METAL}" stroke-width="6"/>'
+            f'<rect x="10" y="28" width="114" height="64" rx="10" fill="{SCREEN}" stroke-width="4"/>'
+            + shaded_rect("k", 8, 196, 254, 100, 22, RED, RED_S, 0.22) +
+            f'<rect x="196" y="136" width="88" height="66" rx="20" fill="{METAL_S}" stroke-width="5"/>'
+            f'<circle cx="240" cy="169" r="20" fill="{METAL_L}" stroke-width="5"/>'
+            f'<circle cx="70" cy="240" r="10" fill="{METAL_L}" stroke-width="4"/>'
+            f'<rect x="110" y="262" width="110" height="16" rx="8" fill="{CREAM}" stroke-width="4"/>'
+            f'<path d="M22 216 V280" stroke="{W}" stroke-width="5" opacity="0.5"/>')
+    svg("balancer", 300, 300, "The tyre balancing machine: a red cabinet with a hub for the big tyre at its "
+        "right end, a small drive wheel on its front and a counter display on a post.", g(body))
 
-    # The tyre stand, 180 x 80: a cradle that holds a large tyre (centre 1.0 above the image's centre).
-    body = (f'<path d="M20 70 L40 14 M160 70 L140 14" stroke="{LINE}" stroke-width="14"/>'
-            f'<path d="M20 70 L40 14 M160 70 L140 14" stroke="{STEEL}" stroke-width="7"/>'
-            f'<rect x="6" y="56" width="168" height="20" rx="8" fill="{STEEL_S}" stroke-width="5"/>'
-            f'<path d="M30 14 H54 M126 14 H150" stroke="{LINE}" stroke-width="12"/>')
-    svg("tyre_stand", 180, 80, "A blue steel cradle on the floor that holds a large tyre.", g(body))
+    # The tyre stand, 130 x 80: a cradle on the floor whose arms hold a large tyre resting on them
+    # (the tyre's centre 0.91 above the stand's centre).
+    body = (f'<path d="M16 70 L30 14 M114 70 L100 14" stroke="{LINE}" stroke-width="14"/>'
+            f'<path d="M16 70 L30 14 M114 70 L100 14" stroke="{STEEL}" stroke-width="7"/>'
+            f'<rect x="6" y="56" width="118" height="20" rx="8" fill="{STEEL_S}" stroke-width="5"/>'
+            f'<path d="M20 14 H42 M88 14 H110" stroke="{LINE}" stroke-width="12"/>')
+    svg("tyre_stand", 130, 80, "A blue steel cradle on the floor that holds a large tyre.", g(body))
 
 
 def draw_boards():

@@ -399,6 +399,7 @@ TEST_P(TyreBalancing, TimelineFromTheMachine) {
     EXPECT_EQ(alpha(h, "BalancingCounter"), 0);
     h.wait(0.5);
     EXPECT_NEAR(h.obj("tyreLarge1").position.x, 5.57f, 1e-4);
+    EXPECT_GT(h.obj("tyreLarge1").world_position().x, 6.3f + 0.55f) << "taken off every screen";
     const float waiting = h.obj("tyreLarge2").world_position().x;
     EXPECT_GT(waiting, 6.3f + 0.7f) << "the second tyre waits off every screen";
     h.wait(0.5);  // F + 8.2
@@ -456,8 +457,12 @@ TEST(DiagnosticTest, ATapOnAUnitButtonsRimStartsItsCheck) {
     Harness h(3);
     reach_control_unit(h);
     const eng::Vec3 b = h.obj("controlUnitButton").world_position();
-    finger(h, Kind::Down, b.x - 0.38f, b.y + 0.38f);
-    finger(h, Kind::Up, b.x - 0.38f, b.y + 0.38f);
+    // The round button answers as a circle: a corner of its square does nothing, its rim does.
+    finger(h, Kind::Down, b.x - 0.37f, b.y + 0.37f);
+    finger(h, Kind::Up, b.x - 0.37f, b.y + 0.37f);
+    EXPECT_TRUE(enabled(h, "controlUnitButton"));
+    finger(h, Kind::Down, b.x - 0.37f, b.y);
+    finger(h, Kind::Up, b.x - 0.37f, b.y);
     EXPECT_FALSE(enabled(h, "controlUnitButton"));
     EXPECT_EQ(h.world->routine_count(script(h), "controlUnitDiagnostic"), 1u);
 }

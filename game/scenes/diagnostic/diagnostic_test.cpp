@@ -139,7 +139,22 @@ constexpr Light kFirstLights[] = {
     {"greenButton1", 3}, {"greenButton2", 3}, {"greenButton3", 3}, {"greenButton4", 3}, {"greenButton5", 4},
 };
 
+// Every object the operations below (and the patterns they use) look up, and what
+// the tyres' drag looks up in this scene ("rect1", "pick", "drop").
+constexpr std::string_view kObjects[] = {
+    "nextButton", "batteryRepairBase", "tyreBase", "batteryChecker", "batteryButton", "motorButton",
+    "controlUnitButton", "powerControlUnit", "counterAnimation", "powerControlUnitPink", "diagnostic_1_Animation1",
+    "diagnostic_1_Animation2", "diagnostic_1_Animation3", "diagnostic_2_Animation", "txtPerfect", "txtBattery",
+    "indication1", "indication2", "indication3", "indication4", "motor", "motorGreen", "battery", "batteryRed",
+    "greenButton1", "greenButton2", "greenButton3", "greenButton4", "greenButton5", "greenButton6",
+    "BalancingCounter", "msgDialouge", "msgSound", "diagnosticSound", "stars", "stars1", "stars2", "finalSound",
+    "DiagnosticMachine", "Animation", "msgDialouge2", "msgSound2", "tyreLarge1", "tyreLarge2", "tyreSmall",
+    "machineSound", "rect1", "pick", "drop",
+};
+
 }  // namespace
+
+std::span<const std::string_view> DiagnosticTest::required_objects() const { return kObjects; }
 
 const eng::OperationTable& DiagnosticTest::operations() const {
     static const eng::OperationTable table = {

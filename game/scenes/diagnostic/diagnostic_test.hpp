@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "game/core/script.hpp"
 
@@ -21,6 +23,7 @@ public:
 
     std::string_view type_name() const override { return "DiagnosticTest"; }
     const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
     void start() override;
 
     void indication1();
