@@ -243,6 +243,7 @@ TEST(DiagnosticTest, CheckerLightsSixLampsAndShowsTheNextButton) {
         now = on_at[i];
     }
     EXPECT_FALSE(animating(h, "counterAnimation"));
+    EXPECT_EQ(h.obj("counterAnimation").animator->frame, 7) << "the count ends on its last reading";
     EXPECT_TRUE(h.playing("finalSound"));
     h.frames(kFrames(2) - 1);
     EXPECT_FALSE(enabled(h, "nextButton"));
