@@ -35,10 +35,10 @@ demo: build
 	  echo "demo pictures: $(BUILD)/demo"; \
 	fi
 
-bench: build
-	$(BUILD)/bench/bench_tweens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	xvfb-run -a -s "-screen 0 1920x1080x24" $(CURDIR)/$(BUILD)/bench/bench_startup \
-	  $(CURDIR)/$(GARAGE) $(CURDIR)/$(BUILD)/bench/bare_window $(CURDIR)/bench/first_frame.scenario 9
+# The performance suite: one table of figures against peers and floors (bench/README.md).
+bench: build web
+	@GARAGE_BENCH=1 scripts/install-deps
+	bench/run $(BUILD)
 
 # The web page in build/web (the native assets in build/release come first).
 web: deps
