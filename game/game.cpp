@@ -17,6 +17,7 @@
 #include "game/scenes/lift/lift_car.hpp"
 #include "game/scenes/main_menu/main_menu.hpp"  // also store_page_address
 #include "game/scenes/paint/paint_car.hpp"
+#include "game/scenes/repair/repair_car.hpp"
 #include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 namespace game {
@@ -50,6 +51,7 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
+    r.add<RepairCar>("RepairCar");
     r.add<DiagnosticTest>("DiagnosticTest");
     r.add<ChooseTyre>("ChooseTyre");
     r.add<PaintCar>("PaintCar");

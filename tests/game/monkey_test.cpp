@@ -36,12 +36,16 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
     }
     for (int i = 0; i < 7; ++i) EXPECT_EQ(visited[i], h.world->has_scene(i)) << "scene " << i;
     EXPECT_GT(h.world->scene_loads(), 5u);
-    // The lift and the diagnostic scene still play from the start after all that.
+    // The scenes still play from the start after all that.
     h.world->load_scene(1);
     h.frame();
     h.wait(13.5);
     EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     EXPECT_EQ(h.count_named("music"), 1);
+    h.world->load_scene(2);
+    h.frame();
+    h.wait(6);
+    EXPECT_NEAR(h.obj("pipe").position.x, -2.18f, 1e-4) << "the repair scene's pipe has come in";
     h.world->load_scene(3);
     h.frame();
     h.wait(5);
