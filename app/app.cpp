@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "automation/scenario.hpp"
 #include "engine/renderer.hpp"
 #include "game/game.hpp"
 #include "test_scene.hpp"
@@ -183,6 +184,10 @@ bool App::write_picture(const std::string& path, std::string& error) {
 bool App::screenshot(const std::string& file, std::string& error) {
     if (!renderer_ || !platform_->can_render()) {
         error = "no picture can be made here (headless without an offscreen context)";
+        return false;
+    }
+    if (!is_confined_path(file)) {
+        error = "the picture \"" + escape_controls(file) + "\" must stay inside the picture folder";
         return false;
     }
     std::filesystem::path path(file);

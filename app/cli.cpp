@@ -132,6 +132,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             value = args[++i];
         }
         if (text) {
+            // An empty name would silently mean "none": "--scenario $UNSET" must not pass.
+            if (value.empty())
+                return fail(std::string(name) + " needs a " + std::string(text->value_name) +
+                            ", not an empty name");
             o.*(text->member) = std::string(value);
         } else if (std::string problem = parsed->apply(o, value); !problem.empty()) {
             return fail(problem);
