@@ -153,6 +153,20 @@ CommandLine parse_command_line(int argc, char** argv) {
     return parse_command_line(args);
 }
 
+std::vector<std::string> page_arguments(const std::vector<std::string>& args,
+                                        std::vector<std::string>& ignored) {
+    // A scenario, a screenshot folder or headless would mean nothing in a browser.
+    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute", "--seed"};
+    std::vector<std::string> kept;
+    for (const std::string& arg : args) {
+        std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+        bool page_option = false;
+        for (std::string_view o : kPageOptions) page_option = page_option || o == name;
+        (page_option ? kept : ignored).push_back(arg);
+    }
+    return kept;
+}
+
 const char* usage_text() {
     return "usage: garage [options]\n"
            "\n"

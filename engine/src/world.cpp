@@ -14,9 +14,12 @@ void BehaviourRegistry::add(std::string type_name, Factory factory) {
     factories_[std::move(type_name)] = std::move(factory);
 }
 
-bool BehaviourRegistry::has(std::string_view type_name) const { return factories_.find(type_name) != factories_.end(); }
+bool BehaviourRegistry::has(std::string_view type_name) const {
+    return factories_.find(type_name) != factories_.end();
+}
 
-std::unique_ptr<Behaviour> BehaviourRegistry::create(std::string_view type_name, const nlohmann::json& params) const {
+std::unique_ptr<Behaviour> BehaviourRegistry::create(std::string_view type_name,
+                                                     const nlohmann::json& params) const {
     auto it = factories_.find(type_name);
     if (it == factories_.end()) return nullptr;
     return it->second(params);
@@ -50,7 +53,8 @@ struct World::FingerState {
     Vec2 screen;
 };
 
-World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root)
+World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry,
+             std::string asset_root)
     : platform_(platform),
       log_(log),
       registry_(registry),
@@ -270,7 +274,8 @@ std::size_t World::timed_call_count() const {
 void World::run_timed_calls() {
     std::size_t count = timed_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (timed_[i].dead || timed_[i].made_in_frame == frame_count_ || !is_due(timed_[i].due, now_)) continue;
+        if (timed_[i].dead || timed_[i].made_in_frame == frame_count_ || !is_due(timed_[i].due, now_))
+            continue;
         Behaviour* owner = timed_[i].owner;
         std::string op = timed_[i].operation;
         if (timed_[i].repeat > 0) {
@@ -320,7 +325,8 @@ void World::play_particles(SceneObject& object) {
     p.emit_time = 0;
     p.emit_carry = 0;
     Vec3 origin = object.world_position();
-    for (int i = 0; i < p.settings.burst && static_cast<int>(p.particles.size()) < p.settings.max_particles; ++i) {
+    for (int i = 0; i < p.settings.burst && static_cast<int>(p.particles.size()) < p.settings.max_particles;
+         ++i) {
         emit_particle(p, origin, random_);
     }
 }
@@ -346,8 +352,8 @@ bool World::set_image(SceneObject& object, std::string_view image) {
     if (!object.sprite || !object.sprite->collection) return false;
     const ImageInfo* info = object.sprite->collection->find(image);
     if (!info) {
-        log_.write("no image \"" + std::string(image) + "\" in collection \"" + object.sprite->collection->name +
-                   "\" for \"" + object.name + "\"");
+        log_.write("no image \"" + std::string(image) + "\" in collection \"" +
+                   object.sprite->collection->name + "\" for \"" + object.name + "\"");
         return false;
     }
     object.sprite->image = info;
@@ -366,7 +372,8 @@ const ImageInfo* World::resolve_image(std::string_view reference, const ImageCol
     if (!c) return nullptr;
     const ImageInfo* info = c->find(reference.substr(slash + 1));
     if (!info) {
-        error = "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
+        error =
+            "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
         return nullptr;
     }
     if (collection) *collection = c;
@@ -385,13 +392,18 @@ bool World::open_page(const std::string& url) {
 
 // --- scenes ------------------------------------------------------------------
 
-void World::set_scene_file(int index, std::string file) { scene_files_[index] = std::move(file); }
+void World::set_scene_file(int index, std::string file) {
+    scene_files_[index] = std::move(file);
+}
 
-bool World::has_scene(int index) const { return scene_files_.count(index) > 0; }
+bool World::has_scene(int index) const {
+    return scene_files_.count(index) > 0;
+}
 
 void World::load_scene(int index) {
     if (!has_scene(index)) {
-        log_.write("no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_));
+        log_.write("no scene " + std::to_string(index) + " yet: staying in scene " +
+                   std::to_string(scene_index_));
         return;
     }
     pending_scene_ = index;
@@ -399,7 +411,8 @@ void World::load_scene(int index) {
 
 bool World::load_scene_now(int index, std::string* error) {
     if (!has_scene(index)) {
-        std::string e = "no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_);
+        std::string e =
+            "no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_);
         log_.write(e);
         if (error) *error = e;
         return false;
@@ -419,7 +432,21 @@ bool World::load_scene_file(const std::string& path, int index, std::string* err
     return true;
 }
 
-int World::first_scene() const { return scene_files_.empty() ? 0 : scene_files_.begin()->first; }
+bool World::load_scene_text(std::string_view text, const std::string& file, int index, std::string* error) {
+    SceneContent content;
+    std::string err;
+    if (!read_scene_text(text, file, *this, content, err)) {
+        log_.write(err);
+        if (error) *error = err;
+        return false;
+    }
+    enter_scene(content, index);
+    return true;
+}
+
+int World::first_scene() const {
+    return scene_files_.empty() ? 0 : scene_files_.begin()->first;
+}
 
 void World::enter_scene(SceneContent& content, int index) {
     // The scene is sound: end the current one, then build the new one.
@@ -446,7 +473,8 @@ void World::start_behaviours(const std::vector<Behaviour*>& loaded) {
     // Persistence hooks first, so a duplicate music object is gone before
     // anything else starts; then start-ups in load order.
     for (Behaviour* b : loaded)
-        if (!b->removal_pending_ && !b->object_->destroy_pending_) run_guarded(*b, "load", [b] { b->on_load(); });
+        if (!b->removal_pending_ && !b->object_->destroy_pending_)
+            run_guarded(*b, "load", [b] { b->on_load(); });
     for (auto& o : objects_) {
         if (o->destroy_pending_ || !o->audio || !o->audio->play_on_load) continue;
         if (o->audio->voice == platform::kNoVoice) play_sound(*o);
@@ -485,8 +513,9 @@ void World::destroy_now(const std::vector<SceneObject*>& doomed) {
         }
         by_id_.erase(o->id());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroy_pending_; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroy_pending_; }),
+        objects_.end());
 }
 
 void World::end_of_frame() {
@@ -498,7 +527,8 @@ void World::end_of_frame() {
         for (Behaviour* b : removals) {
             purge_behaviour(b);
             auto& list = b->object_->behaviours_;
-            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }),
+                       list.end());
         }
     }
     if (!doomed_.empty()) {
@@ -539,7 +569,7 @@ bool World::hit(const SceneObject& o, Vec2 world) const {
         size = {o.sprite->image->width, o.sprite->image->height};
     } else if (o.image_view && o.image_view->image) {
         size = o.image_view->size.x > 0 ? o.image_view->size
-                                         : Vec2{o.image_view->image->width, o.image_view->image->height};
+                                        : Vec2{o.image_view->image->width, o.image_view->image->height};
     } else {
         return false;
     }
@@ -582,7 +612,8 @@ void World::route_input(const std::vector<platform::PointerEvent>& events) {
     };
     for (const auto& ev : events) {
         Vec2 screen{ev.x, ev.y};
-        auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.finger == ev.finger; });
+        auto it =
+            std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.finger == ev.finger; });
         if (ev.kind == Kind::Down) {
             if (it != fingers_.end()) continue;
             // With multi-touch off only the first finger acts.

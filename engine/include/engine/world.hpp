@@ -81,6 +81,9 @@ public:
     bool load_scene_now(int index, std::string* error = nullptr);
     // Loads a content file by path as the scene index given (tests).
     bool load_scene_file(const std::string& path, int index, std::string* error = nullptr);
+    // The same for a scene file's text in memory (file names it in errors).
+    bool load_scene_text(std::string_view text, const std::string& file, int index,
+                         std::string* error = nullptr);
     int scene_index() const { return scene_index_; }
     std::uint64_t scene_loads() const { return scene_loads_; }
     // Clear colour of the current scene.

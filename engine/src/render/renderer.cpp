@@ -263,6 +263,11 @@ void Renderer::set_log(std::function<void(const std::string&)> log) {
     impl_->log = std::move(log);
 }
 
+std::size_t Renderer::texture_count() const {
+    const Impl& m = *impl_;
+    return m.page_textures.size() + m.texts.size() + (m.white ? 1 : 0);
+}
+
 bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
     Impl& m = *impl_;
     if (!m.ready) return error = "the renderer has no GL context", false;
