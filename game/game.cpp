@@ -7,6 +7,8 @@
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
+#include "game/input/pipe_drag.hpp"
+#include "game/input/tool_drag.hpp"
 #include "game/scenes/lift/LiftCar.hpp"
 #include "game/scenes/main_menu/MainMenu.hpp"
 
@@ -38,6 +40,8 @@ void install(eng::BehaviourRegistry& r) {
     r.add<BgSoundController>("BgSoundController");
     r.add<destroy_dont>("destroy_dont");
     r.add<CollisionScript>("CollisionScript");
+    r.add<Drag1>("Drag1");
+    r.add<Drag>("Drag");
 }
 
 void configure(eng::World& world) {

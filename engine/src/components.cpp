@@ -68,7 +68,7 @@ void advance_animator(SpriteAnimator& a, Sprite* sprite, double dt) {
 void World::advance_components(double dt) {
     for (auto& o : objects_) {
         if (o->destroy_pending_) continue;
-        if (o->particles && o->particles->playing())
+        if (o->particles && o->particles->busy())
             advance_particles(*o->particles, o->world_position(), dt, random_);
         if (o->animator && o->animator->playing) advance_animator(*o->animator, o->sprite.get(), dt);
     }

@@ -195,9 +195,10 @@ public:
         out.name = j.is_object() && j.contains("name") && j["name"].is_string()
                        ? j["name"].get<std::string>().substr(0, kMaxNameLength)
                        : "";
-        if (!r.only({"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox",
-                     "audio", "particles", "animator", "imageView", "text", "behaviours", "children"},
-                    "the object"))
+        if (!r.only(
+                {"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox",
+                 "bounds", "audio", "particles", "animator", "imageView", "text", "behaviours", "children"},
+                "the object"))
             return error(out.name, problem);
         r.text("name", out.name, true);
         r.text("tag", out.tag);
@@ -213,6 +214,7 @@ public:
         if (r.has("sprite") && !sprite(r.at("sprite"), out, problem)) return error(out.name, problem);
         if (r.has("button") && !button(r.at("button"), out, problem)) return error(out.name, problem);
         if (r.has("touchBox") && !touch_box(r.at("touchBox"), out, problem)) return error(out.name, problem);
+        if (r.has("bounds") && !bounds(r.at("bounds"), out, problem)) return error(out.name, problem);
         if (r.has("audio") && !audio(r.at("audio"), out, problem)) return error(out.name, problem);
         if (r.has("particles") && !particles(r.at("particles"), out, problem))
             return error(out.name, problem);
@@ -317,6 +319,18 @@ private:
             !r.vec("offset", &t->offset.x, 2, 2))
             return false;
         out.touch_box = std::move(t);
+        return true;
+    }
+
+    bool bounds(const json& j, ObjectContent& out, std::string& problem) {
+        Reader r(j, problem);
+        auto b = std::make_unique<Bounds>();
+        if (!r.only({"size"}, "bounds") || !r.vec("size", &b->size.x, 2, 2)) return false;
+        if (!(b->size.x > 0 && b->size.y > 0)) {
+            problem = "\"bounds\" \"size\" must be positive";
+            return false;
+        }
+        out.bounds = std::move(b);
         return true;
     }
 

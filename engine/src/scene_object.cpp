@@ -106,6 +106,9 @@ bool SceneObject::drawn_bounds(Rect& out) const {
     } else if (image_view && image_view->image) {
         w = image_view->size.x > 0 ? image_view->size.x : image_view->image->width;
         h = image_view->size.y > 0 ? image_view->size.y : image_view->image->height;
+    } else if (bounds) {
+        w = bounds->size.x;
+        h = bounds->size.y;
     } else {
         return false;
     }

@@ -284,6 +284,10 @@ void TweenSystem::resume(const SceneObject& object, Ticks now) {
 }
 
 void TweenSystem::stop(const SceneObject& object) {
+    // A shake that is stopped midway leaves the scale where it was before the shake.
+    for (Tween& t : tweens_)
+        if (t.object == &object && t.request.kind == TweenKind::ShakeScale && t.stage == Tween::Stage::Running)
+            write_value(*t.object, TweenKind::ShakeScale, false, t.request.axes, t.start);
     forget_object(object);
 }
 

@@ -336,7 +336,7 @@ void World::stop_particles(SceneObject& object) {
 }
 
 void World::play_animator(SceneObject& object) {
-    if (!object.animator) return;
+    if (!object.animator || object.animator->playing) return;  // already running: undisturbed
     object.animator->playing = true;
     object.animator->time = 0;
     object.animator->frame = 0;
@@ -554,7 +554,7 @@ int World::sort_order(const SceneObject& o) const {
 
 bool World::touchable(const SceneObject& o) const {
     if (o.destroy_pending_ || !o.active_in_hierarchy()) return false;
-    if (o.button) return true;
+    if (o.button && o.button->enabled) return true;  // a disabled one lets the press through
     for (auto& b : o.behaviours_)
         if (!b->removal_pending_ && b->handles_touch()) return true;
     return false;

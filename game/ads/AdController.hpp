@@ -8,6 +8,7 @@ class AdController {
 public:
     static AdController* instance;
     void ShowInterstitialAd() {}
+    void ShowSecondNetworkInterstitial() {}
 };
 
 // Asks the single ad controller, if there is one, for an interstitial.

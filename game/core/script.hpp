@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/behaviour.hpp"
 #include "engine/scene_object.hpp"
@@ -110,10 +111,17 @@ public:
     void alpha(std::string_view name, float a);
     void show(std::string_view name) { alpha(name, 1); }
     void hide(std::string_view name) { alpha(name, 0); }
-    void image(std::string_view name, std::string_view image_name) { world().set_image(obj(name), image_name); }
+    void image(std::string_view name, std::string_view image_name) {
+        world().set_image(obj(name), image_name);
+    }
     void enable(std::string_view name) { button(name).enabled = true; }
     void disable(std::string_view name) { button(name).enabled = false; }
     void touch_box(std::string_view name, float x, float y);
+    // Sorting order of what the object draws (sprite, image view or text).
+    void order(std::string_view name, int sorting_order);
+    void destroy(std::string_view name) { world().destroy(obj(name)); }
+    std::vector<eng::SceneObject*> find_tag(std::string_view tag) const { return world().find_by_tag(tag); }
+    void multi_touch(bool enabled) { world().set_multi_touch(enabled); }
     void parent_to(std::string_view child, std::string_view parent) {
         obj(child).set_parent(&obj(parent), true);
     }
@@ -123,21 +131,42 @@ public:
     void stop(std::string_view name) { world().stop_sound(obj(name)); }
     bool playing(std::string_view name) { return world().sound_playing(obj(name)); }
     void emit(std::string_view name) { world().play_particles(obj(name)); }
+    void stop_emit(std::string_view name) { world().stop_particles(obj(name)); }
+    bool emitting(std::string_view name) { return world().particles_playing(obj(name)); }
     void animate(std::string_view name) { world().play_animator(obj(name)); }
+    void stop_animate(std::string_view name) { world().stop_animator(obj(name)); }
 
     // --- behaviours, time and scenes
     template <class Effect, class... Args>
     Effect& add_effect(std::string_view name, Args&&... args) {
         return world().add<Effect>(obj(name), std::forward<Args>(args)...);
     }
-    void call_after(eng::OpRef operation, double delay) { world().call_after(*this, name_of(operation), delay); }
+    // Attaches a behaviour at run time (a drag, an effect); its start-up runs at once.
+    template <class T, class... Args>
+    T& add_behaviour(std::string_view name, Args&&... args) {
+        return world().add<T>(obj(name), std::forward<Args>(args)...);
+    }
+    // Removes the object's first behaviour of that type at the end of the frame;
+    // false when it has none.
+    template <class T>
+    bool remove_behaviour(std::string_view name) {
+        T* b = obj(name).get<T>();
+        if (!b || b->removal_pending()) return false;
+        world().remove_behaviour(*b);
+        return true;
+    }
+    void call_after(eng::OpRef operation, double delay) {
+        world().call_after(*this, name_of(operation), delay);
+    }
     void call_every(eng::OpRef operation, double delay, double repeat) {
         world().call_after(*this, name_of(operation), delay, repeat);
     }
     void begin(eng::OpRef routine) { world().start_routine(*this, name_of(routine)); }
     void end_routine(eng::OpRef routine) { world().stop_routine(*this, name_of(routine)); }
     // By name, only where the name itself comes from data at run time.
-    void call_after_named(std::string_view operation, double delay) { world().call_after(*this, operation, delay); }
+    void call_after_named(std::string_view operation, double delay) {
+        world().call_after(*this, operation, delay);
+    }
     void begin_named(std::string_view routine) { world().start_routine(*this, routine); }
 
     // The table name of one of this script's operations. An operation missing

@@ -61,7 +61,10 @@ protected:
         world_->create("speaker").audio = std::make_unique<eng::AudioSource>();  // no sound: never plays
         auto& sparks = world_->create("sparks");
         sparks.particles = std::make_unique<eng::ParticleEmitter>();
-        sparks.particles->particles.push_back({});  // one particle still alive
+        sparks.particles->emitting = true;
+        auto& embers = world_->create("embers");  // done emitting, one particle still fading
+        embers.particles = std::make_unique<eng::ParticleEmitter>();
+        embers.particles->particles.push_back({});
         sparks.particles->settings.order = 55;
         auto& blinker = world_->create("blinker");
         blinker.sprite = std::make_unique<eng::Sprite>();
@@ -123,6 +126,7 @@ TEST_F(QueryWorld, EveryPropertyReadsTheObject) {
         {"hub.children", 0.0},
         {"speaker.playing", false},
         {"sparks.playing", true},
+        {"embers.playing", false},
         {"blinker.playing", true},
         {"car.has.Probe", true},
         {"car.has.Drag", false},

@@ -641,3 +641,16 @@ TEST_F(TweenTest, UnusableTimesNeitherHangNorOverflow) {
 }
 
 }  // namespace
+
+TEST_F(TweenTest, StoppingALoopingShakePutsTheScaleBackExactly) {
+    box.scale = {1.25f, 0.8f, 1};
+    TweenRequest r = linear(TweenKind::ShakeScale, kAxisX | kAxisY, {0.3f, 0.3f, 0}, 0.5f, "");
+    r.loop = LoopMode::Loop;
+    request(box, r);
+    for (int f = 0; f < 47; ++f) step();  // mid-shake, in its second round
+    ASSERT_NE(box.scale.x, 1.25f);
+    tweens.stop(box);
+    EXPECT_EQ(box.scale.x, 1.25f);
+    EXPECT_EQ(box.scale.y, 0.8f);
+    EXPECT_EQ(tweens.count(), 0u);
+}

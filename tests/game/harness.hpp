@@ -23,10 +23,11 @@ public:
         loaded = world->load_scene_now(scene, &error);
         EXPECT_TRUE(loaded) << error;
     }
-    // A scene file of the tests' own (tests/game/fixtures/NAME), played as scene 0.
-    explicit Harness(const std::string& fixture) : Harness(Blank{false}) {
+    // A scene file of the tests' own (tests/game/fixtures/NAME), played as scene 0
+    // or as the scene index whose objects it stands in for.
+    explicit Harness(const std::string& fixture, int index = 0) : Harness(Blank{false}) {
         std::string error;
-        loaded = world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, 0, &error);
+        loaded = world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, index, &error);
         EXPECT_TRUE(loaded) << error;
     }
     void reload_fixture(const std::string& fixture) {

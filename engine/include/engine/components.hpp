@@ -26,14 +26,19 @@ struct Sprite {
 };
 
 struct Button {
-    std::string handler;           // operation name, bound when the scene loads
-    Behaviour* target = nullptr;   // the behaviour that declares the handler
+    std::string handler;          // operation name, bound when the scene loads
+    Behaviour* target = nullptr;  // the behaviour that declares the handler
     bool enabled = true;
 };
 
 struct TouchBox {
-    Vec2 size{1, 1};   // local units, centred on the object (plus offset)
+    Vec2 size{1, 1};  // local units, centred on the object (plus offset)
     Vec2 offset{0, 0};
+};
+
+// Bounds without a picture: an invisible target area a dragged tool is tested against.
+struct Bounds {
+    Vec2 size{1, 1};  // local units, centred on the object
 };
 
 struct AudioSource {
@@ -51,23 +56,23 @@ struct Particle {
 };
 
 struct ParticleSettings {
-    float rate = 20;            // particles per second while playing
-    int burst = 0;              // particles at each play
-    float duration = 1;         // seconds of emission per play; 0 = until stopped
+    float rate = 20;     // particles per second while playing
+    int burst = 0;       // particles at each play
+    float duration = 1;  // seconds of emission per play; 0 = until stopped
     bool looping = false;
-    float lifetime = 1;         // seconds
-    float speed = 2;            // world units per second
-    float spread = 360;         // degrees around direction
-    float direction = 90;       // degrees, 90 = up
-    float gravity = 0;          // world units per second squared, downwards
-    float size_start = 0.3f, size_end = 0.1f;        // world units
+    float lifetime = 1;                        // seconds
+    float speed = 2;                           // world units per second
+    float spread = 360;                        // degrees around direction
+    float direction = 90;                      // degrees, 90 = up
+    float gravity = 0;                         // world units per second squared, downwards
+    float size_start = 0.3f, size_end = 0.1f;  // world units
     float alpha_start = 1, alpha_end = 0;
     float color_start[3] = {1, 1, 1}, color_end[3] = {1, 1, 1};  // colour over life
-    float spin = 0;             // degrees per second, random sign
-    float area_x = 0, area_y = 0;  // emission box half extents
+    float spin = 0;                                              // degrees per second, random sign
+    float area_x = 0, area_y = 0;                                // emission box half extents
     int max_particles = 256;
     int order = 50;
-    std::string image;          // image in the emitter's collection
+    std::string image;  // image in the emitter's collection
 };
 
 struct ParticleEmitter {
@@ -76,13 +81,15 @@ struct ParticleEmitter {
     const ImageInfo* image = nullptr;
     std::vector<Particle> particles;  // reserved to max_particles at load
     bool emitting = false;
-    double emit_time = 0;       // seconds emitting in this play
-    double emit_carry = 0;      // fractional particles owed
-    bool playing() const { return emitting || !particles.empty(); }
+    double emit_time = 0;   // seconds emitting in this play
+    double emit_carry = 0;  // fractional particles owed
+    // Playing while it emits; its last particles may still be fading after that.
+    bool playing() const { return emitting; }
+    bool busy() const { return emitting || !particles.empty(); }
 };
 
 struct SpriteAnimator {
-    std::vector<std::string> frames;  // images in the sprite's collection
+    std::vector<std::string> frames;             // images in the sprite's collection
     std::vector<const ImageInfo*> frame_images;  // resolved when the scene loads
     float fps = 12;
     bool loop = true;
@@ -104,10 +111,10 @@ struct ImageView {
 struct TextLabel {
     std::string text;
     std::string font = "Quicksand-Bold.ttf";
-    float height = 0.4f;     // world units of one line
+    float height = 0.4f;  // world units of one line
     float r = 1, g = 1, b = 1, alpha = 1;
     int order = 100;
-    int align = 0;           // -1 left, 0 centre, 1 right
+    int align = 0;  // -1 left, 0 centre, 1 right
     // filled by the renderer: a texture of the rasterised text
     unsigned texture = 0;
     int tex_w = 0, tex_h = 0;
@@ -120,6 +127,7 @@ struct Components {
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<Button> button;
     std::unique_ptr<TouchBox> touch_box;
+    std::unique_ptr<Bounds> bounds;
     std::unique_ptr<AudioSource> audio;
     std::unique_ptr<ParticleEmitter> particles;
     std::unique_ptr<SpriteAnimator> animator;

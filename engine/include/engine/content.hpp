@@ -11,6 +11,7 @@
 //     "sprite":     {"image": "collection/image", "alpha": 1, "order": 0, "backdrop": false, "flipX": false}
 //     "button":     {"handler": "playButton", "enabled": true}
 //     "touchBox":   {"size": [w, h], "offset": [x, y]}
+//     "bounds":     {"size": [w, h]}            invisible drawn bounds (a target area)
 //     "audio":      {"sound": "msg", "loop": false, "volume": 1, "playOnLoad": false}
 //     "particles":  {"image": "shared/star", "rate", "burst", "duration", "looping", "lifetime", "speed",
 //                    "spread", "direction", "gravity", "sizeStart", "sizeEnd", "alphaStart", "alphaEnd",

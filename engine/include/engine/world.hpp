@@ -145,6 +145,10 @@ public:
     bool sound_playing(const SceneObject& object) const;
     void play_particles(SceneObject& object);
     void stop_particles(SceneObject& object);
+    // True while the emitter emits (not while its last particles fade).
+    bool particles_playing(const SceneObject& object) const {
+        return object.particles && object.particles->playing();
+    }
     void play_animator(SceneObject& object);
     void stop_animator(SceneObject& object);
     // Switches the sprite to another image of its own collection; false if none.
