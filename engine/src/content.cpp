@@ -479,6 +479,13 @@ private:
                 problem = "unknown behaviour \"" + type + "\"";
                 return false;
             }
+            // A behaviour reads its parameters as it likes (a float from 1e39 is infinite): its
+            // numbers are held to the same bounds as every other number of the file.
+            if (std::string field = out_of_bounds(params); !field.empty()) {
+                problem = "behaviour \"" + type + "\": \"" + field + "\" must be between " +
+                          format_number(-kMaxMagnitude) + " and " + format_number(kMaxMagnitude);
+                return false;
+            }
             std::unique_ptr<Behaviour> made;
             try {
                 made = world_.registry().create(type, params);
@@ -493,6 +500,19 @@ private:
             out.behaviours.push_back(std::move(made));
         }
         return true;
+    }
+
+    // The first field (at any depth) holding a number beyond kMaxMagnitude, or "".
+    static std::string out_of_bounds(const json& j, const std::string& key = "") {
+        if (j.is_number()) return std::fabs(j.get<double>()) <= kMaxMagnitude ? "" : key;
+        if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (std::string f = out_of_bounds(it.value(), it.key()); !f.empty()) return f;
+        } else if (j.is_array()) {
+            for (const json& v : j)
+                if (std::string f = out_of_bounds(v, key); !f.empty()) return f;
+        }
+        return "";
     }
 
     World& world_;

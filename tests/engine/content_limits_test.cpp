@@ -52,6 +52,10 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
         {R"({"objects": [{"name": "a"}], "objects": []})", "the field \"objects\" is given twice"},
         {R"({"objects": [{"name": "a"}, {"name": "p", "children": [{"name": "a"}]}]})",
          "object \"a\": a second object of that name"},
+        {object_with(R"("behaviours": [{"type": "Recorder", "angle": 1e39}])"),
+         "behaviour \"Recorder\": \"angle\" must be between -1e+06 and 1e+06"},
+        {object_with(R"("behaviours": [{"type": "Recorder", "path": [0, {"steps": 4294967297}]}])"),
+         "behaviour \"Recorder\": \"steps\" must be between"},
         {nested_children(20'000), "nested more than 64 levels deep"},
         {nested_children(40), "nested more than 64 levels deep"},
     };
