@@ -18,7 +18,7 @@ public:
     void back_to_start() { world().load_scene(world().first_scene()); }
 };
 
-ObjectContent label(std::string name, std::string words, float y, float height) {
+ObjectContent label(std::string name, std::string words, float y, float height, Vec3 colour) {
     ObjectContent o;
     o.name = std::move(name);
     o.position = {0, y, 0};
@@ -26,6 +26,9 @@ ObjectContent label(std::string name, std::string words, float y, float height) 
     o.text->text = std::move(words);
     o.text->height = height;
     o.text->order = 1000;
+    o.text->r = colour.x;
+    o.text->g = colour.y;
+    o.text->b = colour.z;
     return o;
 }
 
@@ -41,8 +44,10 @@ void World::show_refused_scene() {
     auto script = std::make_unique<RefusedScene>();
     Behaviour* target = script.get();
     root.behaviours.push_back(std::move(script));
-    root.children.push_back(label("refusedMessage", "Oops! This part could not be opened.", 1.0f, 0.5f));
-    ObjectContent back = label("refusedBack", "Back to the start", -1.0f, 0.6f);
+    // Dark words on the warm yellow, the button's in the game's blue.
+    root.children.push_back(
+        label("refusedMessage", "Oops! This part could not be opened.", 1.0f, 0.5f, {0.36f, 0.22f, 0.10f}));
+    ObjectContent back = label("refusedBack", "Back to the start", -1.0f, 0.7f, {0.05f, 0.33f, 0.75f});
     back.touch_box = std::make_unique<TouchBox>();
     back.touch_box->size = {5.0f, 1.4f};  // far larger than the words: a child's finger hits it
     back.button = std::make_unique<Button>();

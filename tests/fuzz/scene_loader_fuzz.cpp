@@ -3,56 +3,32 @@
 // for a few frames with a finger on the screen, so that what the loader lets
 // through is also what the systems survive.
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 
-#include "engine/log.hpp"
-#include "engine/world.hpp"
-#include "game/game.hpp"
-#include "platform/platform.hpp"
+#include "fuzz_game.hpp"
 
 namespace {
 
-struct Game {
-    eng::Log log;
-    eng::BehaviourRegistry registry;
-    std::unique_ptr<platform::Platform> platform;
-    std::unique_ptr<eng::World> world;
-    eng::Ticks now = 0;
-
-    Game() {
-        std::string error;
-        platform::Config config;
-        config.asset_root = GARAGE_ASSET_DIR;
-        platform = platform::make_headless(
-            config, [](const std::string&) {}, error);
-        log.set_echo(false);
-        game::install(registry);
-        world = std::make_unique<eng::World>(*platform, log, registry, GARAGE_ASSET_DIR);
-        game::configure(*world);
-    }
-};
-
-Game* game_world = nullptr;
+fuzz::Game* game_world = nullptr;
+eng::Ticks now = 0;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    game_world = new Game();  // lives as long as the process: the fuzzer never returns
+    game_world = new fuzz::Game();  // lives as long as the process: the fuzzer never returns
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Game& g = *game_world;
+    fuzz::Game& g = *game_world;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (!g.world->load_scene_text(text, "fuzz.json", 1)) return 0;
     using Kind = platform::PointerEvent::Kind;
     const Kind kinds[] = {Kind::Down, Kind::Move, Kind::Move, Kind::Up};
     for (int f = 0; f < 8; ++f) {
-        g.now += eng::fixed_frame_time(1);
+        now += eng::fixed_frame_time(1);
         float x = static_cast<float>(f * 97 % 1280), y = static_cast<float>(f * 53 % 720);
-        g.world->frame(g.now, {{kinds[f % 4], 0, x, y}});
+        g.world->frame(now, {{kinds[f % 4], 0, x, y}});
     }
     g.log.clear();
     return 0;

@@ -4,47 +4,25 @@
 // first line is the address's query, the rest the question.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "automation/query.hpp"
 #include "cli.hpp"
-#include "engine/log.hpp"
-#include "engine/world.hpp"
-#include "game/game.hpp"
-#include "platform/platform.hpp"
+#include "fuzz_game.hpp"
 
 namespace {
 
-struct Game {
-    eng::Log log;
-    eng::BehaviourRegistry registry;
-    std::unique_ptr<platform::Platform> platform;
-    std::unique_ptr<eng::World> world;
-
-    Game() {
-        std::string error;
-        platform::Config config;
-        config.asset_root = GARAGE_ASSET_DIR;
-        platform = platform::make_headless(
-            config, [](const std::string&) {}, error);
-        log.set_echo(false);
-        game::install(registry);
-        world = std::make_unique<eng::World>(*platform, log, registry, GARAGE_ASSET_DIR);
-        game::configure(*world);
-        world->load_scene_now(1);
-        for (int i = 1; i <= 60; ++i) world->frame(eng::fixed_frame_time(i), {});
-    }
-};
-
-Game* game_world = nullptr;
+fuzz::Game* game_world = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    game_world = new Game();
+    game_world = new fuzz::Game();
+    // Questions are asked of the lift scene a second in.
+    game_world->world->load_scene_now(1);
+    for (int i = 1; i <= 60; ++i) game_world->world->frame(eng::fixed_frame_time(i), {});
     return 0;
 }
 
