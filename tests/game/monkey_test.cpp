@@ -26,6 +26,18 @@ struct MonkeyOptions {
 };
 MonkeyOptions options;
 
+// Resident memory of the process in KiB, from /proc (0 where there is none).
+long resident_kib() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
 std::vector<int> scenes_with_content() {
     std::vector<int> out;
     for (const SceneEntry& s : kScenes)
@@ -112,6 +124,7 @@ TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
         for (int i = 0; i < 3; ++i) {
             h.frame();
             h.world->render(renderer, h.world->camera());
+            h.platform_->present();
         }
         return Held{h.world->objects().size(), renderer.texture_count(), h.platform_->audio().sound_count()};
     };
@@ -120,6 +133,7 @@ TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
     for (int round = 0; round < 2; ++round)
         for (int s : existing) baseline[s] = visit(s);
     Held start = baseline[existing.front()];
+    long rss_start = resident_kib();
 
     eng::Random dice(options.seed);
     for (int i = 0; i < options.loads; ++i) {
@@ -132,9 +146,16 @@ TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
     }
     Held end = visit(existing.front());
     EXPECT_EQ(end, start);
-    std::printf("memory: %d loads; objects %zu -> %zu, textures %zu -> %zu, sound buffers %zu -> %zu\n",
-                options.loads, start.objects, end.objects, start.textures, end.textures, start.sounds,
-                end.sounds);
+    long rss_end = resident_kib();
+#if !defined(__SANITIZE_ADDRESS__)
+    // ASan's quarantine keeps freed memory; elsewhere the process holds about what it held.
+    if (rss_start > 0) EXPECT_LT(rss_end - rss_start, 16 * 1024) << "KiB more resident after the loads";
+#endif
+    std::printf(
+        "memory: %d loads; objects %zu -> %zu, textures %zu -> %zu, sound buffers %zu -> %zu, "
+        "resident %ld KiB -> %ld KiB\n",
+        options.loads, start.objects, end.objects, start.textures, end.textures, start.sounds, end.sounds,
+        rss_start, rss_end);
 }
 
 template <class T>
