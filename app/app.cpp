@@ -177,7 +177,7 @@ bool App::write_picture(const std::string& path, std::string& error) {
         error = "could not write " + path;
         return false;
     }
-    std::cout << "screenshot: " << path << std::endl;
+    std::cout << "screenshot: " << escape_controls(path) << std::endl;
     return true;
 }
 

@@ -99,10 +99,12 @@ expect_status 2 "a scenario larger than 16 MiB" -- sh -c \
 expect_text err 'is larger than 16 MiB' "an oversized scenario explains itself"
 
 # A failed line shows control bytes as escapes, never raw.
-printf 'fly\033[2J away\nwait 1e300\n' >"$work/controls.scenario"
-expect_status 1 "control bytes in a scenario" -- "$garage" --test-scene --scenario "$work/controls.scenario"
+printf 'fly\033[2J away\nwait 1e300\nscreenshot "bell\007.png"\n' >"$work/controls.scenario"
+expect_status 1 "control bytes in a scenario" -- "$garage" --test-scene --screenshot-dir "$work/pictures" \
+    --scenario "$work/controls.scenario"
 expect_text out '^FAIL fly\\x1b\[2J away: unknown command "fly\\x1b\[2J"$' "control bytes are escaped"
-if grep -q "$(printf '\033')" "$work/out"; then
+expect_text out '^screenshot: .*bell\\x07\.png$' "a picture's name is shown escaped"
+if grep -q "$(printf '[\033\007]')" "$work/out"; then
     echo "FAIL a raw escape byte reached the output"
     failures=$((failures + 1))
 fi
