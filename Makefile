@@ -73,6 +73,8 @@ demo: build
 
 bench: build
 	$(BUILD)/bench/bench_tweens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	xvfb-run -a -s "-screen 0 1920x1080x24" $(CURDIR)/$(BUILD)/bench/bench_startup \
+	  $(CURDIR)/$(GARAGE) $(CURDIR)/$(BUILD)/bench/bare_window $(CURDIR)/bench/first_frame.scenario 9
 
 # The web page in build/web (the native assets in build/release come first).
 web: deps

@@ -22,7 +22,8 @@ App::~App() {
 
 bool App::init(const Options& options, std::string& error) {
     options_ = options;
-    if (options_.asset_root.empty()) options_.asset_root = default_asset_root();
+    if (options_.asset_root.empty())
+        options_.asset_root = options_.test_scene ? default_test_asset_root() : default_asset_root();
 
     platform::Config config;
     config.width = options_.width;

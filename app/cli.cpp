@@ -10,6 +10,9 @@
 #ifndef GARAGE_ASSET_DIR
 #define GARAGE_ASSET_DIR "assets"
 #endif
+#ifndef GARAGE_TEST_ASSET_DIR
+#define GARAGE_TEST_ASSET_DIR "test-assets"
+#endif
 
 namespace app {
 namespace {
@@ -196,6 +199,11 @@ const char* version_text() {
 std::string default_asset_root() {
     const char* env = std::getenv("GARAGE_ASSETS");
     return env && *env ? std::string(env) : std::string(GARAGE_ASSET_DIR);
+}
+
+std::string default_test_asset_root() {
+    const char* env = std::getenv("GARAGE_TEST_ASSETS");
+    return env && *env ? std::string(env) : std::string(GARAGE_TEST_ASSET_DIR);
 }
 
 }  // namespace app

@@ -22,7 +22,7 @@ struct Options {
     bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
     // Not options: decided by main from the above (and the scenario's contents).
     bool offscreen_render = false;  // headless with pictures asked for
-    std::string asset_root;         // empty: GARAGE_ASSETS, else the built-in folder
+    std::string asset_root;         // empty: GARAGE_ASSETS (GARAGE_TEST_ASSETS for the test scene), else the built-in folder
 };
 
 struct CommandLine {
@@ -45,5 +45,8 @@ const char* version_text();
 
 // The asset folder: GARAGE_ASSETS when set, else the folder the build made.
 std::string default_asset_root();
+// The engine's test scene's own folder (never shipped): GARAGE_TEST_ASSETS
+// when set, else the folder the build made.
+std::string default_test_asset_root();
 
 }  // namespace app

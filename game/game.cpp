@@ -9,8 +9,11 @@
 #include "game/effects/persistence.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
-#include "game/scenes/lift/LiftCar.hpp"
-#include "game/scenes/main_menu/MainMenu.hpp"
+#include "game/scenes/end/end.hpp"
+#include "game/scenes/lift/lift_car.hpp"
+#include "game/scenes/main_menu/main_menu.hpp"
+#include "game/scenes/paint/paint_car.hpp"
+#include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 namespace game {
 namespace {
@@ -25,6 +28,9 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
+    r.add<ChooseTyre>("ChooseTyre");
+    r.add<PaintCar>("PaintCar");
+    r.add<End>("End");
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {

@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
         command.options = {};
     }
     app::Options options = command.options;
-    options.asset_root = "/assets";  // where the page's data package puts the built assets
+    // Where the page's data package puts the built assets (the test scene's apart).
+    options.asset_root = options.test_scene ? "/test-assets" : "/assets";
 
     application = new app::App();
     std::string error;

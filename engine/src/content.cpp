@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -103,6 +104,46 @@ private:
 };
 
 // One object's fields, read with type checks; the first problem is kept.
+// A content file's text, refused when it cannot be read or is larger than kMaxFileBytes.
+bool read_bounded(const std::filesystem::path& path, std::string& text, std::string& problem) {
+    std::error_code ec;  // never the throwing overloads: the path comes from content
+    std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (ec) {
+        problem = "cannot be read (" + path.string() + ")";
+        return false;
+    }
+    if (bytes > kMaxFileBytes) {
+        problem = std::to_string(bytes) + " bytes is too large for a scene file (at most " +
+                  std::to_string(kMaxFileBytes) + ")";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(static_cast<std::size_t>(bytes), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        problem = "cannot be read (" + path.string() + ")";
+        return false;
+    }
+    return true;
+}
+
+// The text screened first (see Screen), then parsed.
+bool parse_screened(std::string_view text, json& doc, std::string& problem) {
+    Screen screen;
+    if (!json::sax_parse(text, &screen) || !screen.problem().empty()) {
+        problem = screen.problem().empty() ? std::string("not valid JSON") : screen.problem();
+        return false;
+    }
+    doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        problem = "not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+bool read_scene(std::string_view text, const std::string& file, const std::filesystem::path& pieces_dir,
+                World& world, SceneContent& out, std::string& error);
+
 class Reader {
 public:
     Reader(const json& j, std::string& problem) : j_(j), problem_(problem) {}
@@ -187,7 +228,22 @@ private:
 
 class SceneReader {
 public:
-    SceneReader(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+    SceneReader(World& world, std::string file, std::filesystem::path pieces_dir)
+        : world_(world), file_(std::move(file)), pieces_dir_(std::move(pieces_dir)) {}
+
+    // A list of objects, where an entry may be a shared piece instead.
+    bool object_list(const json& list, std::vector<ObjectContent>& out) {
+        for (const json& j : list) {
+            if (j.is_object() && j.contains("piece")) {
+                if (!piece(j, out)) return false;
+                continue;
+            }
+            out.emplace_back();
+            out.back().piece = piece_;
+            if (!object(j, out.back())) return false;
+        }
+        return true;
+    }
 
     bool object(const json& j, ObjectContent& out) {
         std::string problem;
@@ -227,10 +283,7 @@ public:
         if (r.has("children")) {
             const json& c = r.at("children");
             if (!c.is_array()) return error(out.name, "\"children\" must be a list of objects");
-            for (const json& child : c) {
-                out.children.emplace_back();
-                if (!object(child, out.children.back())) return false;
-            }
+            if (!object_list(c, out.children)) return false;
         }
         return true;
     }
@@ -260,20 +313,113 @@ public:
                 for (auto& b : other->behaviours)
                     if (!target && find_operation(b->operations(), o->button->handler)) target = b.get();
             if (!target)
-                return error(o->name, "button bound to \"" + o->button->handler +
-                                          "\", which no behaviour of the scene declares");
+                return error(o->piece, o->name,
+                             "button bound to \"" + o->button->handler +
+                                 "\", which no behaviour of the scene declares");
             o->button->target = target;
         }
         return true;
     }
 
+    // Every object a behaviour of the scene says it looks up must be in the scene.
+    bool required_objects(std::vector<ObjectContent>& objects) {
+        std::vector<ObjectContent*> all;
+        collect(objects, all);
+        std::set<std::string_view> names;
+        for (ObjectContent* o : all) names.insert(o->name);
+        for (ObjectContent* o : all)
+            for (auto& b : o->behaviours)
+                for (std::string_view needed : b->required_objects())
+                    if (!names.count(needed))
+                        return fail("", "object \"" + std::string(needed) + "\": the script " +
+                                            std::string(b->type_name()) + " needs it, the scene lacks it");
+        return true;
+    }
+
     const std::string& message() const { return message_; }
-    bool error(const std::string& name, const std::string& what) {
-        if (message_.empty()) message_ = file_ + ": object \"" + name + "\": " + what;
+    bool error(const std::string& name, const std::string& what) { return error(piece_, name, what); }
+    bool error(const std::string& piece, const std::string& name, const std::string& what) {
+        return fail(piece, "object \"" + name + "\": " + what);
+    }
+    // file: [piece "name": ]what
+    bool fail(const std::string& piece, const std::string& what) {
+        if (message_.empty())
+            message_ = file_ + ": " + (piece.empty() ? "" : "piece \"" + piece + "\": ") + what;
         return false;
     }
 
 private:
+    // {"piece": "board", "set": {"msgText.text.text": "...", ...}}: the piece's objects, adjusted.
+    bool piece(const json& j, std::vector<ObjectContent>& out) {
+        std::string problem;
+        Reader r(j, problem);
+        std::string name;
+        if (!r.only({"piece", "set"}, "a piece entry") || !r.text("piece", name, true))
+            return fail(piece_, problem);
+        if (!piece_.empty())
+            return fail(piece_, "piece \"" + name + "\": a piece cannot include another piece");
+        if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+            name.find("..") != std::string::npos)
+            return fail("", "piece \"" + name + "\" must be a plain name");
+        std::filesystem::path path = pieces_dir_ / (name + ".json");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return fail(name, "no such piece (" + path.string() + ")");
+        std::string text;
+        json doc;
+        if (!read_bounded(path, text, problem) || !parse_screened(text, doc, problem))
+            return fail(name, problem + " (" + path.string() + ")");
+        if (!doc.is_object() || doc.size() != 1 || !doc.contains("objects") || !doc["objects"].is_array())
+            return fail(name, "a piece file is an object with a list \"objects\" and nothing else");
+        if (j.contains("set")) {
+            if (!j["set"].is_object()) return fail(name, "\"set\" must map object.field paths to values");
+            // Paths name the piece's own objects, so a renaming does not hide them from the other paths.
+            std::map<std::string, json*> by_name;
+            index(doc["objects"], by_name);
+            for (auto it = j["set"].begin(); it != j["set"].end(); ++it)
+                if (!set(by_name, it.key(), it.value(), name)) return false;
+        }
+        piece_ = name;
+        bool ok = object_list(doc["objects"], out);
+        piece_.clear();
+        return ok;
+    }
+
+    static void index(json& list, std::map<std::string, json*>& by_name) {
+        for (json& o : list) {
+            if (!o.is_object()) continue;
+            if (o.contains("name") && o["name"].is_string())
+                by_name.emplace(o["name"].get<std::string>(), &o);
+            if (o.contains("children") && o["children"].is_array()) index(o["children"], by_name);
+        }
+    }
+
+    // "object.field.subfield": the fields before the last must be there; the last may be new.
+    bool set(const std::map<std::string, json*>& by_name, const std::string& path, const json& value,
+             const std::string& piece) {
+        auto bad = [&](const std::string& what) { return fail(piece, "set \"" + path + "\": " + what); };
+        std::vector<std::string> parts;
+        for (std::size_t start = 0;;) {
+            std::size_t dot = path.find('.', start);
+            parts.push_back(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        if (parts.size() < 2) return bad("a path is object.field");
+        for (const std::string& p : parts)
+            if (p.empty()) return bad("a path is object.field, with no empty part");
+        auto found = by_name.find(parts[0]);
+        if (found == by_name.end()) return bad("the piece has no object \"" + parts[0] + "\"");
+        json* at = found->second;
+        for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+            if (!at->contains(parts[i]) || !(*at)[parts[i]].is_object())
+                return bad("object \"" + parts[0] + "\" has no \"" + parts[i] + "\" to change");
+            at = &(*at)[parts[i]];
+        }
+        (*at)[parts.back()] = value;
+        return true;
+    }
+
     static void collect(std::vector<ObjectContent>& objects, std::vector<ObjectContent*>& out) {
         for (auto& o : objects) {
             out.push_back(&o);
@@ -517,6 +663,8 @@ private:
 
     World& world_;
     std::string file_;
+    std::filesystem::path pieces_dir_;
+    std::string piece_;  // the piece being read, empty for the scene's own objects
     std::string message_;
 };
 
@@ -537,36 +685,28 @@ void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Beha
 
 bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error) {
     std::string file = std::filesystem::path(path).filename().string();
-    std::error_code ec;
-    std::uintmax_t bytes = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = file + ": cannot be read (" + path + ")";
+    std::string text, problem;
+    if (!read_bounded(path, text, problem)) {
+        error = file + ": " + problem;
         return false;
     }
-    if (bytes > kMaxFileBytes) {
-        error = file + ": " + std::to_string(bytes) + " bytes is too large for a scene file (at most " +
-                std::to_string(kMaxFileBytes) + ")";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        error = file + ": cannot be read (" + path + ")";
-        return false;
-    }
-    return read_scene_text(text, file, world, out, error);
+    return read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", world, out, error);
 }
 
 bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
                      std::string& error) {
-    Screen screen;
-    if (!json::sax_parse(text, &screen) || !screen.problem().empty()) {
-        error = file + ": " + (screen.problem().empty() ? std::string("not valid JSON") : screen.problem());
-        return false;
-    }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
+    return read_scene(text, file, std::filesystem::path(world.asset_root()) / "scenes" / "pieces", world, out,
+                      error);
+}
+
+namespace {
+
+bool read_scene(std::string_view text, const std::string& file, const std::filesystem::path& pieces_dir,
+                World& world, SceneContent& out, std::string& error) {
+    json doc;
+    std::string problem;
+    if (!parse_screened(text, doc, problem)) {
+        error = file + ": " + problem;
         return false;
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -587,20 +727,16 @@ bool read_scene_text(std::string_view text, const std::string& file, World& worl
             return false;
         }
     }
-    SceneReader reader(world, file);
-    for (const json& o : doc["objects"]) {
-        out.objects.emplace_back();
-        if (!reader.object(o, out.objects.back())) {
-            error = reader.message();
-            return false;
-        }
-    }
-    if (!reader.unique_names(out.objects) || !reader.bind_buttons(out.objects)) {
+    SceneReader reader(world, file, pieces_dir);
+    if (!reader.object_list(doc["objects"], out.objects) || !reader.unique_names(out.objects) ||
+        !reader.bind_buttons(out.objects) || !reader.required_objects(out.objects)) {
         error = reader.message();
         return false;
     }
     return true;
 }
+
+}  // namespace
 
 void instantiate_scene_content(SceneContent& content, World& world, std::vector<Behaviour*>& loaded) {
     for (auto& o : content.objects) build(o, world, nullptr, loaded);

@@ -3,8 +3,21 @@
 
 #include "engine/components.hpp"
 #include "engine/random.hpp"
+#include "engine/world.hpp"
 
 namespace eng {
+
+// The collection every scene draws from; it stays on the GPU across scene loads.
+inline constexpr std::string_view kSharedCollection = "shared";
+
+// One thing to draw this frame, sorted by order, then depth, then load order.
+struct World::DrawItem {
+    int order;
+    float z;
+    std::size_t sequence;  // load order breaks ties: later draws on top
+    const SceneObject* object;
+    int kind;  // 0 sprite, 1 image view, 2 text, 3 particles
+};
 
 // Adds one particle at origin with the emitter's settings.
 void emit_particle(ParticleEmitter& emitter, Vec3 origin, Random& random);

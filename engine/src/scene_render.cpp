@@ -1,32 +1,45 @@
 // Turns the visible objects into sorted quads for the sprite batcher.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/renderer.hpp"
 #include "engine/world.hpp"
+#include "internal.hpp"
 
 namespace eng {
 namespace {
 
-struct DrawItem {
-    int order;
-    float z;
-    std::size_t sequence;  // load order breaks ties: later draws on top
-    const SceneObject* object;
-    int kind;              // 0 sprite, 1 image view, 2 text, 3 particles
-};
-
+// A page goes to the GPU when something first draws from it.
 unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Log& log) {
-    if (!c) return 0;
+    if (!c || page < 0 || page >= static_cast<int>(c->page_files.size())) return 0;
     auto* coll = const_cast<ImageCollection*>(c);
-    if (coll->page_textures.empty()) {
-        std::string error;
-        if (!renderer.load_pages(*coll, error)) {
-            log.write(error);
-            coll->page_textures.assign(coll->page_files.size(), 0);
-        }
+    if (page < static_cast<int>(coll->page_textures.size()) && coll->page_textures[page])
+        return coll->page_textures[page];
+    coll->page_failed.resize(coll->page_files.size(), false);
+    if (coll->page_failed[page]) return 0;
+    std::string error;
+    if (!renderer.load_page(*coll, page, error)) {
+        log.write(error);
+        coll->page_failed[page] = true;
+        return 0;
     }
-    return page >= 0 && page < static_cast<int>(coll->page_textures.size()) ? coll->page_textures[page] : 0;
+    return coll->page_textures[page];
+}
+
+// After a scene load only the shared collection and those the objects left
+// (the new scene's and the persistent ones) keep their pages on the GPU.
+void release_unused_pages(Renderer& renderer, ImageLibrary& images,
+                          const std::vector<std::unique_ptr<SceneObject>>& objects) {
+    std::set<const ImageCollection*> used;
+    for (auto& o : objects) {
+        if (o->sprite) used.insert(o->sprite->collection);
+        if (o->image_view) used.insert(o->image_view->collection);
+        if (o->particles) used.insert(o->particles->collection);
+    }
+    for (auto& [name, collection] : images.loaded())
+        if (name != kSharedCollection && !used.count(collection.get()) && !collection->page_textures.empty())
+            renderer.release_pages(*collection);
 }
 
 DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, bool flip) {
@@ -45,7 +58,11 @@ DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, boo
 }  // namespace
 
 void World::render(Renderer& renderer, const Camera& camera) {
-    static std::vector<DrawItem> items;  // reused: no allocation per frame
+    if (scene_pages_changed_) {
+        release_unused_pages(renderer, images_, objects_);
+        scene_pages_changed_ = false;
+    }
+    std::vector<DrawItem>& items = draw_items_;  // reused: no allocation per frame
     items.clear();
     std::size_t seq = 0;
     for (auto& up : objects_) {

@@ -8,51 +8,6 @@
 
 namespace eng {
 
-// --- registry ----------------------------------------------------------------
-
-void BehaviourRegistry::add(std::string type_name, Factory factory) {
-    factories_[std::move(type_name)] = std::move(factory);
-}
-
-bool BehaviourRegistry::has(std::string_view type_name) const {
-    return factories_.find(type_name) != factories_.end();
-}
-
-std::unique_ptr<Behaviour> BehaviourRegistry::create(std::string_view type_name,
-                                                     const nlohmann::json& params) const {
-    auto it = factories_.find(type_name);
-    if (it == factories_.end()) return nullptr;
-    return it->second(params);
-}
-
-// --- private state -----------------------------------------------------------
-
-struct World::RoutineEntry {
-    Routine::Handle handle;
-    Behaviour* owner;
-    std::string name;
-    std::int64_t last_frame;  // a routine runs at most one step chain per frame
-    bool dead = false;
-    ~RoutineEntry() {
-        if (handle) handle.destroy();
-    }
-};
-
-struct World::TimedCall {
-    Behaviour* owner;
-    std::string operation;
-    Ticks due;
-    Ticks repeat;  // 0: once
-    std::int64_t made_in_frame;
-    bool dead = false;
-};
-
-struct World::FingerState {
-    std::int64_t finger;
-    std::uint64_t target;  // object id, 0 for none
-    Vec2 screen;
-};
-
 World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry,
              std::string asset_root)
     : platform_(platform),
@@ -70,8 +25,7 @@ World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& re
 }
 
 World::~World() {
-    routines_.clear();
-    timed_.clear();
+    scheduler_.clear();
     tweens_.clear();
     // Children are owned by the same list; clear parents' child lists first.
     for (auto& o : objects_) o->children_.clear();
@@ -79,6 +33,10 @@ World::~World() {
 }
 
 // --- objects -----------------------------------------------------------------
+
+SceneObject* World::hit_test(Vec2 screen) const {
+    return TouchRouter::hit_test(objects_, camera_.screen_to_world(screen));
+}
 
 SceneObject& World::create(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(this, std::move(name), next_id_++);
@@ -158,9 +116,13 @@ void World::run_guarded(Behaviour& b, std::string_view what, const std::function
     try {
         fn();
     } catch (const MissingObject& missing) {
-        log_.write("missing object \"" + missing.name + "\": " + std::string(b.type_name()) + "." +
-                   std::string(what) + " stopped there");
+        report_missing(missing, b, what);
     }
+}
+
+void World::report_missing(const MissingObject& missing, const Behaviour& owner, std::string_view what) {
+    log_.write("missing object \"" + missing.name + "\": " + std::string(owner.type_name()) + "." +
+               std::string(what) + " stopped there");
 }
 
 bool World::invoke(Behaviour& target, std::string_view operation) {
@@ -175,7 +137,7 @@ bool World::invoke(Behaviour& target, std::string_view operation) {
     return true;
 }
 
-// --- routines ----------------------------------------------------------------
+// --- routines and Timed calls: the scheduler's -------------------------------
 
 bool World::start_routine(Behaviour& owner, std::string_view name) {
     const Operation* op = find_operation(owner.operations(), name);
@@ -190,102 +152,28 @@ bool World::start_routine(Behaviour& owner, std::string_view name) {
 }
 
 void World::start_routine(Behaviour& owner, std::string_view name, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return;
-    h.promise().base = now_;
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->handle = h;
-    entry->owner = &owner;
-    entry->name = std::string(name);
-    entry->last_frame = frame_count_;
-    RoutineEntry* e = entry.get();
-    routines_.push_back(std::move(entry));
-    // The first step runs inside the call that starts the routine.
-    h.resume();
-    if (h.promise().error) {
-        try {
-            std::rethrow_exception(h.promise().error);
-        } catch (const MissingObject& missing) {
-            log_.write("missing object \"" + missing.name + "\": " + std::string(owner.type_name()) + "." +
-                       e->name + " stopped there");
-        }
-        e->dead = true;
-    }
-    if (h.done()) e->dead = true;
+    scheduler_.start_routine(owner, name, std::move(routine), now_, frame_count_);
 }
 
 void World::stop_routine(Behaviour& owner, std::string_view name) {
-    for (auto& r : routines_)
-        if (r->owner == &owner && r->name == name) r->dead = true;
+    scheduler_.stop_routine(owner, name);
 }
 
 std::size_t World::routine_count(const Behaviour& owner, std::string_view name) const {
-    std::size_t n = 0;
-    for (auto& r : routines_)
-        if (!r->dead && r->owner == &owner && r->name == name) ++n;
-    return n;
+    return scheduler_.routine_count(owner, name);
 }
 
 std::size_t World::routine_count() const {
-    std::size_t n = 0;
-    for (auto& r : routines_)
-        if (!r->dead) ++n;
-    return n;
+    return scheduler_.routine_count();
 }
-
-void World::run_routines() {
-    // Routines started during this pass have run their first step already.
-    std::size_t count = routines_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        RoutineEntry* e = routines_[i].get();
-        if (e->dead || e->last_frame == frame_count_) continue;
-        if (!is_due(e->handle.promise().due, now_)) continue;
-        e->last_frame = frame_count_;
-        e->handle.resume();
-        if (e->handle.promise().error) {
-            try {
-                std::rethrow_exception(e->handle.promise().error);
-            } catch (const MissingObject& missing) {
-                log_.write("missing object \"" + missing.name + "\": " + std::string(e->owner->type_name()) +
-                           "." + e->name + " stopped there");
-            }
-            e->dead = true;
-        }
-        if (e->handle.done()) e->dead = true;
-    }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead; }),
-                    routines_.end());
-}
-
-// --- timed calls -------------------------------------------------------------
 
 void World::call_after(Behaviour& owner, std::string_view operation, double delay, double repeat) {
-    timed_.push_back(TimedCall{&owner, std::string(operation), now_ + to_ticks(std::max(0.0, delay)),
-                               repeat > 0 ? to_ticks(repeat) : 0, frame_count_});
+    scheduler_.call_after(owner, operation, now_ + to_ticks(std::max(0.0, delay)),
+                          repeat > 0 ? to_ticks(repeat) : 0, frame_count_);
 }
 
 std::size_t World::timed_call_count() const {
-    std::size_t n = 0;
-    for (auto& t : timed_)
-        if (!t.dead) ++n;
-    return n;
-}
-
-void World::run_timed_calls() {
-    std::size_t count = timed_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (timed_[i].dead || timed_[i].made_in_frame == frame_count_ || !is_due(timed_[i].due, now_))
-            continue;
-        Behaviour* owner = timed_[i].owner;
-        std::string op = timed_[i].operation;
-        if (timed_[i].repeat > 0) {
-            timed_[i].due += timed_[i].repeat;
-        } else {
-            timed_[i].dead = true;
-        }
-        invoke(*owner, op);  // may add calls: index access only
-    }
-    timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](auto& t) { return t.dead; }), timed_.end());
+    return scheduler_.timed_call_count();
 }
 
 // --- tweens ------------------------------------------------------------------
@@ -458,11 +346,11 @@ void World::enter_scene(SceneContent& content, int index) {
         if (std::find(doomed.begin(), doomed.end(), o) == doomed.end()) doomed.push_back(o);
     doomed_.clear();
     destroy_now(doomed);
-    fingers_.clear();
-    primary_finger_ = -1;
+    touch_.reset();
 
     scene_index_ = index;
     ++scene_loads_;
+    scene_pages_changed_ = true;
     std::copy(content.clear_color, content.clear_color + 3, clear_color_);
     std::vector<Behaviour*> loaded;
     instantiate_scene_content(content, *this, loaded);
@@ -487,13 +375,7 @@ void World::start_behaviours(const std::vector<Behaviour*>& loaded) {
 }
 
 void World::purge_behaviour(Behaviour* b) {
-    for (auto& r : routines_)
-        if (r->owner == b) r->dead = true;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead; }),
-                    routines_.end());
-    for (auto& t : timed_)
-        if (t.owner == b) t.dead = true;
-    timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](auto& t) { return t.dead; }), timed_.end());
+    scheduler_.forget(b);
     tweens_.forget_requester(b);
 }
 
@@ -543,114 +425,6 @@ void World::end_of_frame() {
     }
 }
 
-// --- input -------------------------------------------------------------------
-
-int World::sort_order(const SceneObject& o) const {
-    if (o.sprite) return o.sprite->order;
-    if (o.image_view) return o.image_view->order;
-    if (o.text) return o.text->order;
-    return 0;
-}
-
-bool World::touchable(const SceneObject& o) const {
-    if (o.destroy_pending_ || !o.active_in_hierarchy()) return false;
-    if (o.button && o.button->enabled) return true;  // a disabled one lets the press through
-    for (auto& b : o.behaviours_)
-        if (!b->removal_pending_ && b->handles_touch()) return true;
-    return false;
-}
-
-bool World::hit(const SceneObject& o, Vec2 world) const {
-    Vec2 size, offset;
-    if (o.touch_box) {
-        size = o.touch_box->size;
-        offset = o.touch_box->offset;
-    } else if (o.sprite && o.sprite->image) {
-        size = {o.sprite->image->width, o.sprite->image->height};
-    } else if (o.image_view && o.image_view->image) {
-        size = o.image_view->size.x > 0 ? o.image_view->size
-                                        : Vec2{o.image_view->image->width, o.image_view->image->height};
-    } else {
-        return false;
-    }
-    Affine inv;
-    if (!o.world_matrix().invert(inv)) return false;  // scaled to nothing: cannot be touched
-    Vec2 l = inv.apply(world);
-    return std::fabs(l.x - offset.x) <= size.x * 0.5f && std::fabs(l.y - offset.y) <= size.y * 0.5f;
-}
-
-SceneObject* World::hit_test(Vec2 screen) const {
-    Vec2 w = camera_.screen_to_world(screen);
-    SceneObject* best = nullptr;
-    int best_order = 0;
-    float best_z = 0;
-    for (auto& o : objects_) {
-        if (!touchable(*o) || !hit(*o, w)) continue;
-        int order = sort_order(*o);
-        float z = o->world_position().z;
-        // Highest sorting order, then nearest depth; later objects draw on top of equals.
-        if (!best || order > best_order || (order == best_order && z <= best_z)) {
-            best = o.get();
-            best_order = order;
-            best_z = z;
-        }
-    }
-    return best;
-}
-
-void World::route_input(const std::vector<platform::PointerEvent>& events) {
-    using Kind = platform::PointerEvent::Kind;
-    auto touch_for = [this](std::int64_t finger, Vec2 screen) {
-        return Touch{finger, screen, camera_.screen_to_world(screen)};
-    };
-    auto touch_behaviours = [](SceneObject* o) {
-        std::vector<Behaviour*> out;
-        if (o)
-            for (auto& b : o->behaviours_)
-                if (!b->removal_pending_ && b->handles_touch()) out.push_back(b.get());
-        return out;
-    };
-    for (const auto& ev : events) {
-        Vec2 screen{ev.x, ev.y};
-        auto it =
-            std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.finger == ev.finger; });
-        if (ev.kind == Kind::Down) {
-            if (it != fingers_.end()) continue;
-            // With multi-touch off only the first finger acts.
-            if (!multi_touch_ && primary_finger_ >= 0) continue;
-            SceneObject* target = hit_test(screen);
-            fingers_.push_back({ev.finger, target ? target->id() : 0, screen});
-            if (!multi_touch_) primary_finger_ = ev.finger;
-            for (Behaviour* b : touch_behaviours(target))
-                run_guarded(*b, "press", [&] { b->touch_down(touch_for(ev.finger, screen)); });
-        } else if (ev.kind == Kind::Move) {
-            if (it != fingers_.end()) it->screen = screen;
-        } else {
-            if (it == fingers_.end()) continue;
-            FingerState f = *it;
-            f.screen = screen;
-            fingers_.erase(it);
-            if (f.finger == primary_finger_) primary_finger_ = -1;
-            SceneObject* target = by_id(f.target);
-            if (!target || target->destroy_pending_) continue;
-            for (Behaviour* b : touch_behaviours(target))
-                run_guarded(*b, "release", [&] { b->touch_up(touch_for(f.finger, screen)); });
-            // A button acts when the finger is lifted over the button it pressed.
-            if (target->button && target->button->enabled && target->button->target &&
-                target->active_in_hierarchy() && hit(*target, camera_.screen_to_world(screen)))
-                invoke(*target->button->target, target->button->handler);
-        }
-    }
-    // Every frame while held, wherever the finger is.
-    for (std::size_t i = 0; i < fingers_.size(); ++i) {
-        FingerState f = fingers_[i];
-        SceneObject* target = by_id(f.target);
-        if (!target || target->destroy_pending_) continue;
-        for (Behaviour* b : touch_behaviours(target))
-            run_guarded(*b, "drag", [&] { b->touch_held(touch_for(f.finger, f.screen)); });
-    }
-}
-
 // --- the frame ---------------------------------------------------------------
 
 void World::frame(Ticks now, const std::vector<platform::PointerEvent>& events) {
@@ -658,7 +432,7 @@ void World::frame(Ticks now, const std::vector<platform::PointerEvent>& events) 
     now_ = std::max(now_, now);
     ++frame_count_;
     in_frame_ = true;
-    route_input(events);
+    touch_.route(*this, events);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
@@ -668,8 +442,8 @@ void World::frame(Ticks now, const std::vector<platform::PointerEvent>& events) 
         }
     }
     tweens_.advance(now_, *this);
-    run_timed_calls();
-    run_routines();
+    scheduler_.run_timed_calls(now_, frame_count_);
+    scheduler_.run_routines(now_, frame_count_);
     advance_components(dt);
     end_of_frame();
     in_frame_ = false;

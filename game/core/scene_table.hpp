@@ -17,9 +17,9 @@ inline constexpr SceneEntry kScenes[] = {
     {1, "LiftCar", "lift.json"},
     {2, "RepairCar", ""},
     {3, "DiagnosticTest", ""},
-    {4, "ChooseTyre", ""},
-    {5, "PaintCar", ""},
-    {6, "End", ""},
+    {4, "ChooseTyre", "tyre_choice.json"},
+    {5, "PaintCar", "paint.json"},
+    {6, "End", "end.json"},
 };
 
 inline constexpr int kMainMenu = 0, kLiftCar = 1, kRepairCar = 2, kDiagnosticTest = 3, kChooseTyre = 4,

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/scene_object.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 
 namespace game {
 namespace {

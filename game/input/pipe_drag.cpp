@@ -1,6 +1,6 @@
 #include "game/input/pipe_drag.hpp"
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/scene_table.hpp"
 
 namespace game {

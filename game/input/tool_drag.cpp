@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/scene_table.hpp"
 
 namespace game {

@@ -156,7 +156,11 @@ bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string
     if (kind == FileKind::Ogg) {
         int channels = 0, rate = 0;
         short* data = nullptr;
-        int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+        // Read whole first: the decoder reads a file a byte at a time.
+        std::vector<unsigned char> file;
+        if (!read_file(path, file)) return error = failure(path, "cannot be read"), false;
+        int frames =
+            stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels, &rate, &data);
         if (frames < 0 || !data) {
             std::free(data);
             return error = failure(path, "broken Ogg Vorbis stream"), false;
@@ -172,6 +176,35 @@ bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string
         return true;
     }
     return error = failure(path, why_not_readable(kind)), false;
+}
+
+std::unique_ptr<SoundStream> SoundStream::open(const std::string& path, std::string& error) {
+    if (file_kind(path) != FileKind::Ogg)
+        return error = failure(path, "only Ogg Vorbis is streamed"), nullptr;
+    std::unique_ptr<SoundStream> s(new SoundStream);
+    if (!read_file(path, s->file_)) return error = failure(path, "cannot be read"), nullptr;
+    int code = 0;
+    s->vorbis_ = stb_vorbis_open_memory(s->file_.data(), static_cast<int>(s->file_.size()), &code, nullptr);
+    if (!s->vorbis_) return error = failure(path, "broken Ogg Vorbis stream"), nullptr;
+    stb_vorbis_info info = stb_vorbis_get_info(s->vorbis_);
+    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0)
+        return error = failure(path, std::to_string(info.channels) + " channels (mono or stereo only)"),
+               nullptr;
+    s->channels_ = info.channels;
+    s->sample_rate_ = static_cast<int>(info.sample_rate);
+    return s;
+}
+
+SoundStream::~SoundStream() {
+    if (vorbis_) stb_vorbis_close(vorbis_);
+}
+
+int SoundStream::read(std::int16_t* out, int frames) {
+    return stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, out, frames * channels_);
+}
+
+void SoundStream::rewind() {
+    stb_vorbis_seek_start(vorbis_);
 }
 
 bool sound_file_length(const std::string& path, double& seconds, std::string& error) {

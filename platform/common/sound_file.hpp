@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct stb_vorbis;
 
 namespace platform {
 
@@ -25,5 +28,32 @@ bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string
 // The length of a sound without decoding its samples (the null audio needs
 // only that). Same errors as decode_sound_file.
 bool sound_file_length(const std::string& path, double& seconds, std::string& error);
+
+// Sounds at least this long (the music) are streamed from their file while
+// they play instead of being decoded whole.
+inline constexpr double kStreamedSeconds = 8;
+
+// An Ogg Vorbis file read a piece at a time.
+class SoundStream {
+public:
+    // nullptr and error when the file is not a readable mono or stereo Ogg Vorbis file.
+    static std::unique_ptr<SoundStream> open(const std::string& path, std::string& error);
+    ~SoundStream();
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+
+    int channels() const { return channels_; }
+    int sample_rate() const { return sample_rate_; }
+    // Up to `frames` frames of interleaved samples into out; 0 at the end.
+    int read(std::int16_t* out, int frames);
+    // Back to the first sample (a loop starting over).
+    void rewind();
+
+private:
+    SoundStream() = default;
+    ::stb_vorbis* vorbis_ = nullptr;
+    std::vector<unsigned char> file_;  // the compressed file: small beside its samples
+    int channels_ = 0, sample_rate_ = 0;
+};
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -139,6 +140,9 @@ std::unique_ptr<Platform> make_sdl(const Config& config, const LogSink& log, std
     if (config.fullscreen) settings.window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     settings.vsync = true;
     settings.needs_screen = true;
+    // The audio device opens while the window does: neither waits for the other.
+    std::future<std::unique_ptr<Audio>> opening_audio =
+        std::async(std::launch::async, [&log, &config] { return make_openal_audio(log, config.mute); });
     GlSurface::Failure failure;
     std::string reason;
     std::unique_ptr<GlSurface> surface = GlSurface::open(settings, failure, reason);
@@ -150,7 +154,7 @@ std::unique_ptr<Platform> make_sdl(const Config& config, const LogSink& log, std
                 "no display available (SDL: " + reason + "); run with --headless to play without a window";
         return nullptr;
     }
-    std::unique_ptr<Audio> audio = make_openal_audio(log, config.mute);
+    std::unique_ptr<Audio> audio = opening_audio.get();
     if (!audio) {
         write_log(log, "no audio device: playing silently");
         auto silent = std::make_unique<NullAudio>(log, seconds_now);

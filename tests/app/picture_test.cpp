@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app.hpp"
+#include "game/core/scene_table.hpp"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -33,48 +34,89 @@ bool read_png(const std::string& path, Picture& out) {
     return true;
 }
 
-TEST(Picture, TheTestSceneDrawsOffscreen) {
-    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
-    fs::remove_all(dir);
-    Options options;
-    options.headless = true;
-    options.offscreen_render = true;
-    options.test_scene = true;
-    options.width = 960;
-    options.height = 540;
-    options.screenshot_dir = dir.string();
-    options.asset_root = GARAGE_ASSET_DIR;
-    App app;
-    std::string error;
-    ASSERT_TRUE(app.init(options, error)) << error;
-    ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
-    for (int i = 0; i < 45; ++i) ASSERT_TRUE(app.step({}));
-    ASSERT_TRUE(app.screenshot("test_scene.png", error)) << error;
-
-    // The scene's first frame was pictured on its own.
-    EXPECT_TRUE(fs::exists(dir / "scene0-1.png"));
-
+// Many colours, none covering nearly all of it, and opaque to the edges: the
+// backdrop fills the whole frame.
+void expect_real_picture(const std::string& path, int width, int height) {
     Picture picture;
-    ASSERT_TRUE(read_png((dir / "test_scene.png").string(), picture));
-    EXPECT_EQ(picture.width, 960);
-    EXPECT_EQ(picture.height, 540);
+    ASSERT_TRUE(read_png(path, picture)) << path;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
     std::map<std::uint32_t, std::size_t> colours;
     for (std::uint32_t p : picture.pixels) ++colours[p];
     std::size_t most = 0;
     for (auto& [colour, count] : colours) most = std::max(most, count);
+    EXPECT_GE(colours.size(), 50u) << path;
+    EXPECT_LT(most, picture.pixels.size() * 9 / 10) << path;
+    EXPECT_EQ(picture.pixels.front() >> 24, 255u) << path;
+    EXPECT_EQ(picture.pixels.back() >> 24, 255u) << path;
+}
+
+// Headless, drawing offscreen at this size, its pictures in dir.
+Options offscreen(const fs::path& dir, int width, int height) {
+    Options options;
+    options.headless = true;
+    options.offscreen_render = true;
+    options.width = width;
+    options.height = height;
+    options.screenshot_dir = dir.string();
+    options.asset_root = GARAGE_ASSET_DIR;
+    return options;
+}
+
+// Plays FRAMES frames with no finger and takes the picture NAME.
+void picture_after(const Options& options, int frames, const std::string& name) {
+    App app;
+    std::string error;
+    ASSERT_TRUE(app.init(options, error)) << error;
+    ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
+    for (int i = 0; i < frames; ++i) ASSERT_TRUE(app.step({}));
+    ASSERT_TRUE(app.screenshot(name, error)) << error;
+}
+
+TEST(Picture, TheTestSceneDrawsOffscreen) {
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
+    fs::remove_all(dir);
+    Options options = offscreen(dir, 960, 540);
+    options.test_scene = true;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
+    picture_after(options, 45, "test_scene.png");
+    if (::testing::Test::HasFatalFailure()) return;
+
+    // The scene's first frame was pictured on its own.
+    EXPECT_TRUE(fs::exists(dir / "scene0-1.png"));
+
     // Backdrop, crates, balls, target, text and button: many colours, none covering nearly everything.
-    EXPECT_GE(colours.size(), 50u);
-    EXPECT_LT(most, picture.pixels.size() * 9 / 10);
-    // Every pixel is opaque: the backdrop fills the whole frame, edges included.
-    EXPECT_EQ(picture.pixels.front() >> 24, 255u);
-    EXPECT_EQ(picture.pixels.back() >> 24, 255u);
+    expect_real_picture((dir / "test_scene.png").string(), 960, 540);
+}
+
+// Every game scene that exists, 6 s in (past its opening board), on a 16:9, a
+// 4:3 and a 21:9 screen: the backdrop fills each shape and the scene is drawn.
+TEST(Picture, EveryGameSceneDrawsOnEveryScreenShape) {
+    struct Shape {
+        int width, height;
+    };
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "scene-pictures";
+    fs::remove_all(dir);
+    for (const game::SceneEntry& scene : game::kScenes) {
+        if (scene.content.empty()) continue;
+        for (Shape shape : {Shape{960, 540}, Shape{720, 540}, Shape{1260, 540}}) {
+            SCOPED_TRACE(std::string(scene.script) + " at " + std::to_string(shape.width) + "x" +
+                         std::to_string(shape.height));
+            Options options = offscreen(dir, shape.width, shape.height);
+            options.scene = scene.index;
+            std::string name = std::string(scene.script) + "-" + std::to_string(shape.width) + ".png";
+            picture_after(options, 6 * 60, name);
+            if (::testing::Test::HasFatalFailure()) return;
+            expect_real_picture((dir / name).string(), shape.width, shape.height);
+        }
+    }
 }
 
 TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
     Options options;
     options.headless = true;
     options.test_scene = true;
-    options.asset_root = GARAGE_ASSET_DIR;
+    options.asset_root = GARAGE_TEST_ASSET_DIR;
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
@@ -82,6 +124,38 @@ TEST(Picture, HeadlessWithoutPicturesHasNoGl) {
     EXPECT_TRUE(app.step({}));
     EXPECT_FALSE(app.screenshot("never.png", error));
     EXPECT_NE(error.find("no picture"), std::string::npos) << error;
+}
+
+// Only the shared collection and the current scene's stay on the GPU: after the
+// menu, the lift scene frees the menu's pages and draws from its own.
+TEST(Picture, ASceneLoadFreesThePagesOfTheSceneBefore) {
+    App app;
+    std::string error;
+    ASSERT_TRUE(app.init(offscreen(fs::path(APP_TEST_OUTPUT_DIR) / "pages", 640, 360), error)) << error;
+    ASSERT_TRUE(app.platform().can_render()) << "no offscreen GL context";
+    ASSERT_TRUE(app.step({}));  // the first frame of a scene is pictured, so drawn
+    auto& loaded = app.world().images().loaded();
+    auto on_gpu = [&](const char* name) {
+        auto it = loaded.find(name);
+        if (it == loaded.end()) return false;
+        for (unsigned t : it->second->page_textures)
+            if (t) return true;
+        return false;
+    };
+    EXPECT_TRUE(on_gpu("menu"));
+    app.world().load_scene(1);
+    ASSERT_TRUE(app.step({}));
+    ASSERT_EQ(app.world().scene_index(), 1);
+    ASSERT_TRUE(app.step({}));
+    EXPECT_FALSE(on_gpu("menu"));
+    EXPECT_TRUE(on_gpu("lift"));
+    EXPECT_TRUE(loaded.count("menu")) << "the images themselves stay known: persistent objects may name them";
+    // Back to the menu: its pages come back when it draws.
+    app.world().load_scene(0);
+    ASSERT_TRUE(app.step({}));
+    ASSERT_TRUE(app.step({}));
+    EXPECT_TRUE(on_gpu("menu"));
+    EXPECT_FALSE(on_gpu("lift"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/world.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 
 namespace app {
 namespace {

@@ -66,6 +66,26 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
             << "got: " << error.substr(0, 300) << "\nwanted: " << c.message;
         EXPECT_NE(world->find("before"), nullptr) << "the current scene stays";
     }
+    // Pieces are content too, held to the same bounds; a piece twice needs its names changed.
+    std::filesystem::create_directories(dir / "pieces");
+    std::ofstream(dir / "pieces" / "twice.json") << R"({"objects": [{"name": "p", "name": "q"}]})";
+    std::ofstream(dir / "pieces" / "sign.json")
+        << R"({"objects": [{"name": "sign", "position": [1e39, 0]}]})";
+    std::ofstream(dir / "pieces" / "hand.json") << R"({"objects": [{"name": "hand"}]})";
+    const Case piece_cases[] = {
+        {R"({"objects": [{"piece": "twice"}]})", "piece \"twice\": the field \"name\" is given twice"},
+        {R"({"objects": [{"piece": "sign"}]})",
+         "piece \"sign\": object \"sign\": \"position\" must be between"},
+        {R"({"objects": [{"piece": "hand"}, {"piece": "hand"}]})",
+         "object \"hand\": a second object of that name"},
+    };
+    for (const Case& c : piece_cases) {
+        std::string error = load(c.json);
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+    }
+    EXPECT_EQ(load(R"({"objects": [{"piece": "hand"}, {"piece": "hand", "set": {"hand.name": "hand2"}}]})"),
+              "");
+
     // Within the limits all is well: thirty levels of children, a long label, the highest rates.
     EXPECT_EQ(load(nested_children(30)), "");
     EXPECT_EQ(load(object_with(R"("text": {"text": ")" + std::string(4000, 'x') + "\"}")), "");

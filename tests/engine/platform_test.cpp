@@ -244,12 +244,17 @@ TEST(SoundFile, RefusesBrokenFilesNamingThem) {
     EXPECT_NE(error.find("missing.ogg: no such file"), std::string::npos) << error;
 }
 
+// A stereo 22.05 kHz Ogg Vorbis file of a sox synth: sox is how the game's own
+// sounds are made, and it writes the tests' Ogg files too. False when sox cannot.
+bool make_ogg(const std::string& path, const std::string& synth) {
+    std::string command = "sox -n -r 22050 -c 2 '" + path + "' synth " + synth + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 TEST(SoundFile, DecodesOggVorbis) {
     TempDir dir;
     std::string path = dir.file("beep.ogg");
-    // sox is how the game's own sounds are made; it writes the test's Ogg file too.
-    std::string command = "sox -n -r 22050 -c 2 '" + path + "' synth 0.5 sine 440 2>/dev/null";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    if (!make_ogg(path, "0.5 sine 440")) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
     DecodedSound sound;
     std::string error;
     ASSERT_TRUE(decode_sound_file(path, sound, error)) << error;
@@ -262,6 +267,36 @@ TEST(SoundFile, DecodesOggVorbis) {
     double seconds = 0;
     ASSERT_TRUE(sound_file_length(path, seconds, error)) << error;
     EXPECT_NEAR(seconds, sound.seconds(), 1e-6);
+}
+
+// A long sound streamed piece by piece gives the same samples as decoding it
+// whole, and starts over from its first sample when it loops.
+TEST(SoundFile, AStreamReadsTheSameSamplesAsTheWholeDecode) {
+    TempDir dir;
+    std::string path = dir.file("long.ogg");
+    if (!make_ogg(path, "1.3 sine 300-900")) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    DecodedSound whole;
+    std::string error;
+    ASSERT_TRUE(decode_sound_file(path, whole, error)) << error;
+    auto stream = SoundStream::open(path, error);
+    ASSERT_NE(stream, nullptr) << error;
+    EXPECT_EQ(stream->channels(), 2);
+    EXPECT_EQ(stream->sample_rate(), 22050);
+    auto read_all = [&] {
+        std::vector<std::int16_t> all, piece(1000 * 2);
+        for (int n; (n = stream->read(piece.data(), 1000)) > 0;)
+            all.insert(all.end(), piece.begin(), piece.begin() + n * 2);
+        return all;
+    };
+    std::vector<std::int16_t> first = read_all();
+    EXPECT_EQ(first, whole.samples);
+    stream->rewind();
+    EXPECT_EQ(read_all(), whole.samples);
+
+    std::string wav = dir.file("short.wav");
+    write_file(wav, tone_wav(0.1));
+    EXPECT_EQ(SoundStream::open(wav, error), nullptr);
+    EXPECT_NE(error.find("short.wav"), std::string::npos) << error;
 }
 
 // --- headless ----------------------------------------------------------------
@@ -429,6 +464,36 @@ TEST_F(OpenAlTest, ManyVoicesReuseThePoolAndKeepTheLoop) {
     EXPECT_TRUE(audio->playing(music));  // short sounds give way first
     EXPECT_FALSE(audio->playing(voices.front()));
     EXPECT_TRUE(audio->playing(voices.back()));
+}
+
+// A long sound (the music) is streamed: it loads without being decoded (its
+// length comes from the file), plays through frames that refill it, stops, and
+// its source serves short sounds afterwards.
+TEST_F(OpenAlTest, ALongSoundStreamsLoopsAndStops) {
+    std::string path = dir.file("music.ogg");
+    if (!make_ogg(path, std::to_string(kStreamedSeconds + 1) + " sine 300-600")) GTEST_SKIP() << "no sox";
+    SoundId music = audio->load(path);
+    ASSERT_NE(music, kNoSound);
+    EXPECT_NEAR(audio->length_seconds(music), kStreamedSeconds + 1, 0.05);
+    VoiceId voice = audio->play(music, true, 0.5f);
+    ASSERT_NE(voice, kNoVoice);
+    // Longer than the queued buffers hold, so the refills run.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+        audio->advance(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    EXPECT_TRUE(audio->playing(voice));
+    audio->stop(voice);
+    EXPECT_FALSE(audio->playing(voice));
+    EXPECT_EQ(log.count("music.ogg"), 0);
+
+    std::string short_path = dir.file("short.wav");
+    write_file(short_path, tone_wav(0.1));
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(audio->play(audio->load(short_path), false, 1.0f));
+    EXPECT_TRUE(audio->playing(voices.back()));
+    EXPECT_TRUE(within(2.0, [&] { return !audio->playing(voices.back()); })) << "a 0.1 s sound never ended";
 }
 
 TEST_F(OpenAlTest, MissingSoundGivesNoSoundAndOneLogLine) {

@@ -288,5 +288,79 @@ TEST_F(WorldTest, AButtonBindsToTheBehaviourThatDeclaresItsHandler) {
     EXPECT_EQ(world->find("b")->button->target, world->find("s")->get<Recorder>());
 }
 
+// Shared pieces: a scene includes them and adjusts their fields; errors name the
+// scene file and the piece.
+TEST_F(WorldTest, ScenesIncludeSharedPiecesAndAdjustThem) {
+    std::filesystem::create_directories(dir / "pieces");
+    std::ofstream(dir / "pieces" / "board.json") << R"({"objects": [
+        {"name": "msgDialouge", "position": [0, 4, 0], "children": [
+            {"name": "msgText", "text": {"text": "", "height": 0.3}}]},
+        {"name": "msgSound", "tag": "sound"}]})";
+    std::ofstream(dir / "pieces" / "broken.json") << R"({"objects": [{"name": "bad", "colour": 2}]})";
+    std::ofstream(dir / "pieces" / "nested.json") << R"({"objects": [{"piece": "board"}]})";
+    std::ofstream(dir / "pieces" / "button.json")
+        << R"({"objects": [{"name": "nextButton", "touchBox": {"size": [1, 1]}, "button": {"handler": "nope"}}]})";
+
+    ASSERT_EQ(load(R"({"objects": [
+        {"name": "first"},
+        {"piece": "board", "set": {"msgText.text.text": "Hello", "msgDialouge.position": [1, 2, 3],
+                                   "msgSound.name": "otherSound", "msgSound.tag": "renamed"}},
+        {"name": "parent", "children": [{"piece": "board", "set": {"msgDialouge.name": "msgDialouge2",
+                                                                    "msgText.name": "msgText2",
+                                                                    "msgSound.name": "msgSound2"}}]}]})"),
+              "");
+    const auto& objects = world->objects();
+    ASSERT_EQ(objects.size(), 8u);
+    // In the place of the include, in the piece's order, children under their parent.
+    EXPECT_EQ(objects[1]->name, "msgDialouge");
+    EXPECT_EQ(objects[2]->name, "msgText");
+    EXPECT_EQ(objects[2]->parent(), objects[1].get());
+    EXPECT_EQ(objects[3]->name, "otherSound");
+    EXPECT_EQ(objects[3]->tag, "renamed");  // paths name the piece's own objects, before renaming
+    EXPECT_EQ(objects[2]->text->text, "Hello");
+    EXPECT_EQ(objects[1]->position.z, 3);
+    // The second include is the piece as it is (but for the names a scene needs unique): the
+    // first one's changes did not stick to it.
+    EXPECT_EQ(objects[5]->name, "msgDialouge2");
+    EXPECT_EQ(objects[5]->parent(), objects[4].get());
+    EXPECT_EQ(objects[5]->position.y, 4);
+    EXPECT_EQ(objects[6]->text->text, "");
+    EXPECT_EQ(objects[7]->name, "msgSound2");
+
+    struct Case {
+        const char* json;
+        const char* message;  // the error must contain this
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"piece": "nothing"}]})", ": piece \"nothing\": no such piece"},
+        {R"({"objects": [{"piece": "../board"}]})", ": piece \"../board\" must be a plain name"},
+        {R"({"objects": [{"piece": "board", "extra": 1}]})", ": unknown field \"extra\" in a piece entry"},
+        {R"({"objects": [{"piece": "board", "set": {"msgTxt.text.text": "x"}}]})",
+         ": piece \"board\": set \"msgTxt.text.text\": the piece has no object \"msgTxt\""},
+        {R"({"objects": [{"piece": "board", "set": {"msgText.txt.text": "x"}}]})",
+         ": piece \"board\": set \"msgText.txt.text\": object \"msgText\" has no \"txt\" to change"},
+        {R"({"objects": [{"piece": "board", "set": {"msgText": "x"}}]})", "a path is object.field"},
+        {R"({"objects": [{"piece": "board", "set": {"msgText.text.colour": [1, 1, 1]}}]})",
+         ": piece \"board\": object \"msgText\": unknown field \"colour\" in text"},
+        {R"({"objects": [{"piece": "board", "set": {"msgDialouge.position": "up"}}]})",
+         ": piece \"board\": object \"msgDialouge\": \"position\" must be a list of 2 to 3 numbers"},
+        {R"({"objects": [{"piece": "broken"}]})",
+         ": piece \"broken\": object \"bad\": unknown field \"colour\" in the object"},
+        {R"({"objects": [{"piece": "nested"}]})",
+         ": piece \"nested\": piece \"board\": a piece cannot include another piece"},
+        {R"({"objects": [{"piece": "button"}]})",
+         ": piece \"button\": object \"nextButton\": button bound to \"nope\", which no behaviour of the "
+         "scene declares"},
+    };
+    for (const Case& c : cases) {
+        std::string error = load(c.json);
+        // The including file comes first: "sceneN.json: piece ...".
+        EXPECT_EQ(error.rfind("scene", 0), 0u) << error;
+        EXPECT_NE(error.find(".json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+        EXPECT_NE(world->find("first"), nullptr) << "the current scene stays: " << c.json;
+    }
+}
+
 }  // namespace
 }  // namespace eng::testing

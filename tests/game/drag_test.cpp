@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"

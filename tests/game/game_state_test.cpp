@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/core/GameManager.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/core/state_fields.hpp"
 
 namespace game {

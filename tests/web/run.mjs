@@ -50,6 +50,45 @@ async function picture(page, name) {
 
 const cases = [
   {
+    name: 'tyre-and-paint',
+    about: 'a finger picks a tyre on the second page and a colour, then drags the paint gun up and down',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?scene=4');
+      const { page } = game;
+      const tap = async (name) => {
+        const at = await screenPosition(page, name);
+        await page.touchscreen.tap(at.x, at.y);
+      };
+      await waitForQuery(page, 'tyreBase.scalex', (v) => v === 1, 30000);
+      await tap('arrowRightButton');
+      await waitForQuery(page, 'tyre14.enabled', (v) => v === true, 5000);
+      await tap('tyre14');
+      await waitForQuery(page, 'state.tyre14', (v) => v === true, 5000);
+      check((await query(page, 'default_tyre1.image')) === 'tyre14', 'the wheels did not take tyre 14');
+      await waitForQuery(page, 'nextButton.enabled', (v) => v === true, 10000);
+      await picture(page, 'phone-tyre.png');
+      await tap('nextButton');
+      await waitForQuery(page, 'scene', (v) => v === 5, 10000);
+      await waitForQuery(page, 'indication.alpha', (v) => v === 1, 30000);
+      await tap('btnPink');
+      await waitForQuery(page, 'state.pink', (v) => v === true, 5000);
+      // The armed gun sprays at the press and follows the finger up and down only.
+      const gun = await screenPosition(page, 'paintPipe');
+      const home = { x: await query(page, 'paintPipe.x'), y: await query(page, 'paintPipe.y') };
+      const finger = new TouchScreen(game);
+      await finger.start(gun.x, gun.y);
+      await waitForQuery(page, 'pink_paint.playing', (v) => v === true, 5000);
+      for (let i = 1; i <= 6; ++i) await finger.move(gun.x + 10 * i, gun.y - 10 * i);
+      check((await query(page, 'paintPipe.y')) > home.y + 0.1, 'the gun does not follow the finger up');
+      near(await query(page, 'paintPipe.x'), home.x, 0.01, 'paintPipe.x while dragged sideways');
+      await finger.end(gun.x + 60, gun.y - 60);
+      near(await query(page, 'paintPipe.y'), home.y, 0.01, 'paintPipe.y after the release');
+      await waitForQuery(page, 'car.image', (v) => v === 'color07', 10000);
+      await picture(page, 'phone-paint.png');
+      game.expectNoErrors();
+    },
+  },
+  {
     name: 'play-reaches-lift',
     about: 'on a phone, a touch on play reaches the lift scene; the canvas has the device pixel ratio',
     async run(env) {

@@ -2,6 +2,7 @@
 // and persistence helpers are all behaviours.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "engine/math.hpp"
@@ -26,6 +27,10 @@ public:
     virtual std::string_view type_name() const = 0;
     // The operations this behaviour answers to by name.
     virtual const OperationTable& operations() const;
+    // The scene objects its operations look up by name: a scene whose content
+    // lacks one is refused at load, instead of failing halfway through it.
+    // Objects that play itself destroys are still looked up at run time.
+    virtual std::span<const std::string_view> required_objects() const { return {}; }
 
     // Runs when the object is loaded with its scene, before any start-up of that scene.
     virtual void on_load() {}

@@ -15,7 +15,8 @@
 //     "audio":      {"sound": "msg", "loop": false, "volume": 1, "playOnLoad": false}
 //     "particles":  {"image": "shared/star", "rate", "burst", "duration", "looping", "lifetime", "speed",
 //                    "spread", "direction", "gravity", "sizeStart", "sizeEnd", "alphaStart", "alphaEnd",
-//                    "colorStart": [r,g,b], "colorEnd": [r,g,b], "spin", "area": [x, y], "maxParticles", "order"}
+//                    "colorStart": [r,g,b], "colorEnd": [r,g,b], "spin", "area": [x, y], "maxParticles",
+//                    "order"}
 //     "animator":   {"frames": ["loading1", ...], "fps": 12, "loop": true, "playOnLoad": false}
 //                   (frames are images of the sprite's own collection)
 //     "imageView":  {"image": "collection/image", "alpha": 1, "order": 100, "size": [w, h]}
@@ -24,13 +25,31 @@
 //     "behaviours": ["MainMenu", {"type": "SlideEffect", ...parameters}]
 //     "children":   [ OBJECT, ... ]
 //
+// Shared pieces: the objects every scene repeats (the celebration, the next
+// button, the message board, the pick and drop sounds, the pointing hand) live
+// in pieces/<piece>.json beside the scene files, each {"objects": [OBJECT, ...]}.
+// Any object list (the scene's or an object's "children") may hold an entry
+//
+//   {"piece": "board", "set": {"msgPicture.sprite.image": "shared/board_truck",
+//                              "msgText.text.text": "Here comes the tow truck!",
+//                              "msgDialouge.position": [0, 4.39, 0]}}
+//
+// which puts the piece's objects there. Each "set" path is object.field[.field...]
+// and replaces that value (or adds it: the last field may be new, the ones
+// before it must be there); "indication.name": "indication3" renames. The
+// object is found by its name in the piece, anywhere in its tree, before any
+// renaming. A piece cannot include another piece.
+//
 // Everything is checked before anything is built: unknown fields, wrong types,
 // missing images and sounds, unknown behaviours and buttons bound to a handler
-// no behaviour of the scene declares. An error reads
+// no behaviour of the scene declares, and objects a behaviour says it looks up
+// (Behaviour::required_objects) that the scene lacks. An error reads
 //   file: object "name": what is wrong
-// and the scene is refused whole. So is a file that is too large (4 MiB), nested
-// too deep (64 levels), gives a field twice in one object, holds texts too long
-// (names 128 characters, texts 4096), numbers out of their range or two
+// and the scene is refused whole; for an object of a piece it reads
+//   file: piece "board": object "msgText": what is wrong
+// So is a file (scene or piece) that is too large (4 MiB), nested too deep (64
+// levels), gives a field twice in one object, holds texts too long (names 128
+// characters, texts 4096), numbers out of their range, or a scene with two
 // objects of one name.
 #pragma once
 
@@ -50,6 +69,7 @@ class World;
 
 struct ObjectContent : Components {
     std::string name, tag;
+    std::string piece;  // the shared piece it came from, empty for the scene's own objects
     bool active = true;
     Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
     std::vector<std::unique_ptr<Behaviour>> behaviours;

@@ -20,7 +20,8 @@ struct ImageInfo {
 struct ImageCollection {
     std::string name;
     std::vector<std::string> page_files;   // PNG paths
-    std::vector<unsigned> page_textures;   // GL texture ids, filled by the renderer
+    std::vector<unsigned> page_textures;   // GL texture ids, filled by the renderer (0: not on the GPU)
+    std::vector<bool> page_failed;         // pages that could not be loaded (said once in the log)
     std::map<std::string, ImageInfo, std::less<>> images;
     const ImageInfo* find(std::string_view image) const {
         auto it = images.find(image);

@@ -33,6 +33,10 @@ public:
 
     // Uploads the PNG pages of a collection (once), filling page_textures.
     bool load_pages(ImageCollection& collection, std::string& error);
+    // Uploads one page (once); the decoded pixels are freed when it is on the GPU.
+    bool load_page(ImageCollection& collection, int page, std::string& error);
+    // Frees a collection's textures; a later draw uploads them again.
+    void release_pages(ImageCollection& collection);
     // Rasterises a label's text into its texture when the text changed.
     // font_dir holds the .ttf files.
     void prepare_text(TextLabel& label, const std::string& font_dir);

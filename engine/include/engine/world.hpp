@@ -1,6 +1,9 @@
-// The world: every scene object, the scene being played, and the systems that
-// move things over time (tweens, Timed calls, step routines, particles,
-// animators, audio), touch routing and scene loading.
+// The world: every scene object, the scene being played, and the front that
+// scripts talk to. Its systems live apart and the world calls them in frame
+// order: tweens (tween.hpp), step routines and Timed calls (scheduler.hpp),
+// touch routing (touch.hpp); the behaviour types content may name are in
+// behaviour_registry.hpp. Scene loading, components and the end of the frame
+// stay here.
 //
 // One frame: input events; behaviours' per-frame work; tweens and their
 // completions; due Timed calls; resumed step routines; particles, animators and
@@ -18,13 +21,16 @@
 #include <vector>
 
 #include "engine/behaviour.hpp"
+#include "engine/behaviour_registry.hpp"
 #include "engine/camera.hpp"
 #include "engine/images.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/scheduler.hpp"
 #include "engine/time.hpp"
+#include "engine/touch.hpp"
 #include "engine/tween.hpp"
 #include "platform/platform.hpp"
 
@@ -39,24 +45,7 @@ struct MissingObject {
     std::string name;
 };
 
-// Behaviour types that scene content may name, with their factories.
-class BehaviourRegistry {
-public:
-    using Factory = std::function<std::unique_ptr<Behaviour>(const nlohmann::json& params)>;
-    void add(std::string type_name, Factory factory);
-    template <class T>
-    void add(std::string type_name) {
-        add(std::move(type_name), [](const nlohmann::json&) { return std::make_unique<T>(); });
-    }
-    bool has(std::string_view type_name) const;
-    // nullptr for an unknown type; params come from the content file (may be null).
-    std::unique_ptr<Behaviour> create(std::string_view type_name, const nlohmann::json& params) const;
-
-private:
-    std::map<std::string, Factory, std::less<>> factories_;
-};
-
-class World : private TweenCompletionSink {
+class World : private TweenCompletionSink, private ScheduleSink {
 public:
     World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root);
     ~World() override;
@@ -120,7 +109,7 @@ public:
     // --- operations by name -------------------------------------------------
     // Calls the named operation of target (a routine's name starts the routine).
     // Missing objects and unknown names are logged, never thrown out of here.
-    bool invoke(Behaviour& target, std::string_view operation);
+    bool invoke(Behaviour& target, std::string_view operation) override;
     // Starts a step routine by its name in the owner's operation table.
     bool start_routine(Behaviour& owner, std::string_view name);
     // Starts a routine object under a name; its first step runs now.
@@ -158,8 +147,8 @@ public:
                                    std::string& error);
 
     // --- input and platform -------------------------------------------------
-    void set_multi_touch(bool enabled) { multi_touch_ = enabled; }
-    bool multi_touch() const { return multi_touch_; }
+    void set_multi_touch(bool enabled) { touch_.set_multi_touch(enabled); }
+    bool multi_touch() const { return touch_.multi_touch(); }
     void set_pointer_visible(bool visible) { platform_.set_pointer_visible(visible); }
     bool open_page(const std::string& url);
     // The topmost touchable object under a screen point (what a press would hit).
@@ -186,16 +175,14 @@ public:
     void render(Renderer& renderer, const Camera& camera);
 
 private:
-    struct RoutineEntry;
-    struct TimedCall;
-    struct FingerState;
+    struct DrawItem;
     friend class SceneBuilder;
+    friend class TouchRouter;  // runs touch behaviours guarded, like every other call
 
     void tween_completed(Behaviour* requester, const std::string& operation) override;
     void run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn);
-    void route_input(const std::vector<platform::PointerEvent>& events);
-    void run_timed_calls();
-    void run_routines();
+    // The one line that says a missing object stopped an operation.
+    void report_missing(const MissingObject& missing, const Behaviour& owner, std::string_view what) override;
     void advance_components(double dt);
     void end_of_frame();
     void purge_behaviour(Behaviour* b);
@@ -205,9 +192,6 @@ private:
     void enter_scene(SceneContent& content, int index);
     void show_refused_scene();
     void start_behaviours(const std::vector<Behaviour*>& loaded);
-    bool touchable(const SceneObject& o) const;
-    bool hit(const SceneObject& o, Vec2 world) const;
-    int sort_order(const SceneObject& o) const;
 
     platform::Platform& platform_;
     Log& log_;
@@ -228,11 +212,11 @@ private:
     std::uint64_t scene_loads_ = 0;
     float clear_color_[3] = {0.55f, 0.78f, 0.95f};
 
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<TimedCall> timed_;
-    std::vector<FingerState> fingers_;
-    std::int64_t primary_finger_ = -1;
-    bool multi_touch_ = true;
+    Scheduler scheduler_{*this};
+    TouchRouter touch_;
+
+    std::vector<DrawItem> draw_items_;  // render's list, kept between frames
+    bool scene_pages_changed_ = false;  // a scene was loaded since the last render
 
     std::vector<SceneObject*> doomed_;
     std::vector<Behaviour*> removals_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,10 +10,16 @@
 
 namespace eng::render {
 
-// Loads a PNG (or any format stb_image reads) as RGBA with the colour
-// premultiplied by alpha, rows top to bottom.
-bool load_image_premultiplied(const std::string& path, std::vector<std::uint8_t>& rgba, int& width,
-                              int& height, std::string& error);
+// Reads a PNG as RGBA with the colour premultiplied by alpha: begin(width,
+// height, error) once (false stops the reading), then band(rgba, first_row,
+// rows) for runs of rows, top to bottom. With libpng (the desktop) only one
+// band of rows is in memory at a time, so an atlas page goes to the GPU without
+// a whole decoded copy beside it; without it (the web) the image is decoded
+// whole and handed over as one band.
+using ImageBegin = std::function<bool(int width, int height, std::string& error)>;
+using ImageBand = std::function<void(const std::uint8_t* rgba, int first_row, int rows)>;
+bool read_image_premultiplied(const std::string& path, const ImageBegin& begin, const ImageBand& band,
+                              std::string& error);
 
 // Lays out and rasterises text as white premultiplied RGBA: one line is
 // kLinePixels high, lines are split at '\n' and aligned -1 left, 0 centre, 1 right.

@@ -116,7 +116,7 @@ struct Renderer::Impl {
     std::vector<GLuint> page_textures;                // every atlas page uploaded, freed with the renderer
     std::unordered_map<unsigned, TextTexture> texts;  // by texture id
     render::TextRasteriser rasteriser;
-    std::vector<std::uint8_t> pixels;  // scratch for uploads
+    std::vector<std::uint8_t> pixels;  // scratch for text uploads (a line of text is small)
     std::function<void(const std::string&)> log;
 
     void write_log(const std::string& line) {
@@ -269,31 +269,61 @@ std::size_t Renderer::texture_count() const {
 }
 
 bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
-    Impl& m = *impl_;
-    if (!m.ready) return error = "the renderer has no GL context", false;
-    if (!collection.page_textures.empty() && collection.page_textures.size() == collection.page_files.size())
-        return true;
-    collection.page_textures.clear();
-    std::vector<GLuint> made;
-    for (const std::string& file : collection.page_files) {
-        int w = 0, h = 0;
-        std::string why;
-        bool ok = render::load_image_premultiplied(file, m.pixels, w, h, why);
-        if (ok && (w > m.max_texture_size || h > m.max_texture_size)) {
-            why = "image " + file + " is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
-                  std::to_string(m.max_texture_size) + " pixels a side";
-            ok = false;
-        }
-        if (!ok) {
-            if (!made.empty()) glDeleteTextures(static_cast<GLsizei>(made.size()), made.data());
-            error = "collection \"" + collection.name + "\": " + why;
+    for (int page = 0; page < static_cast<int>(collection.page_files.size()); ++page) {
+        if (!load_page(collection, page, error)) {
+            release_pages(collection);
             return false;
         }
-        made.push_back(make_texture(m.pixels.data(), w, h));
     }
-    m.page_textures.insert(m.page_textures.end(), made.begin(), made.end());
-    collection.page_textures.assign(made.begin(), made.end());
     return true;
+}
+
+bool Renderer::load_page(ImageCollection& collection, int page, std::string& error) {
+    Impl& m = *impl_;
+    if (!m.ready) return error = "the renderer has no GL context", false;
+    if (page < 0 || page >= static_cast<int>(collection.page_files.size()))
+        return error = "collection \"" + collection.name + "\" has no page " + std::to_string(page), false;
+    collection.page_textures.resize(collection.page_files.size(), 0);
+    if (collection.page_textures[page]) return true;
+    const std::string& file = collection.page_files[page];
+    GLuint texture = 0;
+    int width = 0;
+    std::string why;
+    auto begin = [&](int w, int h, std::string& problem) {
+        if (w > m.max_texture_size || h > m.max_texture_size) {
+            problem = "image " + file + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                      ", larger than " + std::to_string(m.max_texture_size) + " pixels a side";
+            return false;
+        }
+        width = w;
+        texture = make_texture(nullptr, w, h);
+        return true;
+    };
+    // The rows go to the GPU as they are read; no whole copy of the page stays behind.
+    auto band = [&](const std::uint8_t* rgba, int first_row, int rows) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    };
+    if (!render::read_image_premultiplied(file, begin, band, why)) {
+        if (texture) glDeleteTextures(1, &texture);
+        error = "collection \"" + collection.name + "\": " + why;
+        return false;
+    }
+    m.page_textures.push_back(texture);
+    collection.page_textures[page] = texture;
+    return true;
+}
+
+void Renderer::release_pages(ImageCollection& collection) {
+    Impl& m = *impl_;
+    for (unsigned texture : collection.page_textures) {
+        if (!texture) continue;
+        glDeleteTextures(1, &texture);
+        m.page_textures.erase(std::remove(m.page_textures.begin(), m.page_textures.end(), texture),
+                              m.page_textures.end());
+    }
+    collection.page_textures.clear();
 }
 
 void Renderer::prepare_text(TextLabel& label, const std::string& font_dir) {

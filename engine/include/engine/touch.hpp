@@ -1,0 +1,43 @@
+// Touch routing: a press goes to the topmost touchable object under the
+// finger; its touch behaviours hear press, every frame while held and release
+// for that finger wherever it goes; a button acts when the finger is lifted
+// over the button it pressed. The world owns one and routes each frame's events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "platform/platform.hpp"
+
+namespace eng {
+
+class SceneObject;
+class World;
+
+class TouchRouter {
+public:
+    // With multi-touch off only the first finger acts.
+    void set_multi_touch(bool enabled) { multi_touch_ = enabled; }
+    bool multi_touch() const { return multi_touch_; }
+    void route(World& world, const std::vector<platform::PointerEvent>& events);
+    // A new scene: no finger holds anything any more.
+    void reset();
+
+    // The topmost touchable object at a world point: highest sorting order,
+    // then nearest depth; later objects draw on top of equals.
+    static SceneObject* hit_test(const std::vector<std::unique_ptr<SceneObject>>& objects, Vec2 world);
+
+private:
+    struct FingerState {
+        std::int64_t finger;
+        std::uint64_t target;  // object id, 0 for none
+        Vec2 screen;
+    };
+    std::vector<FingerState> fingers_;
+    std::int64_t primary_finger_ = -1;
+    bool multi_touch_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+#include "engine/touch.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world.hpp"
+
+namespace eng {
+namespace {
+
+int sort_order(const SceneObject& o) {
+    if (o.sprite) return o.sprite->order;
+    if (o.image_view) return o.image_view->order;
+    if (o.text) return o.text->order;
+    return 0;
+}
+
+bool touchable(const SceneObject& o) {
+    if (o.destroy_pending() || !o.active_in_hierarchy()) return false;
+    if (o.button && o.button->enabled) return true;  // a disabled one lets the press through
+    for (auto& b : o.behaviours())
+        if (!b->removal_pending() && b->handles_touch()) return true;
+    return false;
+}
+
+bool hit(const SceneObject& o, Vec2 world) {
+    Vec2 size, offset;
+    if (o.touch_box) {
+        size = o.touch_box->size;
+        offset = o.touch_box->offset;
+    } else if (o.sprite && o.sprite->image) {
+        size = {o.sprite->image->width, o.sprite->image->height};
+    } else if (o.image_view && o.image_view->image) {
+        size = o.image_view->size.x > 0 ? o.image_view->size
+                                        : Vec2{o.image_view->image->width, o.image_view->image->height};
+    } else {
+        return false;
+    }
+    Affine inv;
+    if (!o.world_matrix().invert(inv)) return false;  // scaled to nothing: cannot be touched
+    Vec2 l = inv.apply(world);
+    return std::fabs(l.x - offset.x) <= size.x * 0.5f && std::fabs(l.y - offset.y) <= size.y * 0.5f;
+}
+
+}  // namespace
+
+SceneObject* TouchRouter::hit_test(const std::vector<std::unique_ptr<SceneObject>>& objects, Vec2 w) {
+    SceneObject* best = nullptr;
+    int best_order = 0;
+    float best_z = 0;
+    for (auto& o : objects) {
+        if (!touchable(*o) || !hit(*o, w)) continue;
+        int order = sort_order(*o);
+        float z = o->world_position().z;
+        // Highest sorting order, then nearest depth; later objects draw on top of equals.
+        if (!best || order > best_order || (order == best_order && z <= best_z)) {
+            best = o.get();
+            best_order = order;
+            best_z = z;
+        }
+    }
+    return best;
+}
+
+void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>& events) {
+    using Kind = platform::PointerEvent::Kind;
+    const Camera& camera = world.camera();
+    auto touch_for = [&camera](std::int64_t finger, Vec2 screen) {
+        return Touch{finger, screen, camera.screen_to_world(screen)};
+    };
+    auto touch_behaviours = [](SceneObject* o) {
+        std::vector<Behaviour*> out;
+        if (o)
+            for (auto& b : o->behaviours())
+                if (!b->removal_pending() && b->handles_touch()) out.push_back(b.get());
+        return out;
+    };
+    for (const auto& ev : events) {
+        Vec2 screen{ev.x, ev.y};
+        auto it =
+            std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.finger == ev.finger; });
+        if (ev.kind == Kind::Down) {
+            if (it != fingers_.end()) continue;
+            // With multi-touch off only the first finger acts.
+            if (!multi_touch_ && primary_finger_ >= 0) continue;
+            SceneObject* target = world.hit_test(screen);
+            fingers_.push_back({ev.finger, target ? target->id() : 0, screen});
+            if (!multi_touch_) primary_finger_ = ev.finger;
+            for (Behaviour* b : touch_behaviours(target))
+                world.run_guarded(*b, "press", [&] { b->touch_down(touch_for(ev.finger, screen)); });
+        } else if (ev.kind == Kind::Move) {
+            if (it != fingers_.end()) it->screen = screen;
+        } else {
+            if (it == fingers_.end()) continue;
+            FingerState f = *it;
+            f.screen = screen;
+            fingers_.erase(it);
+            if (f.finger == primary_finger_) primary_finger_ = -1;
+            SceneObject* target = world.by_id(f.target);
+            if (!target || target->destroy_pending()) continue;
+            for (Behaviour* b : touch_behaviours(target))
+                world.run_guarded(*b, "release", [&] { b->touch_up(touch_for(f.finger, screen)); });
+            // A button acts when the finger is lifted over the button it pressed.
+            if (target->button && target->button->enabled && target->button->target &&
+                target->active_in_hierarchy() && hit(*target, camera.screen_to_world(screen)))
+                world.invoke(*target->button->target, target->button->handler);
+        }
+    }
+    // Every frame while held, wherever the finger is.
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        FingerState f = fingers_[i];
+        SceneObject* target = world.by_id(f.target);
+        if (!target || target->destroy_pending()) continue;
+        for (Behaviour* b : touch_behaviours(target))
+            world.run_guarded(*b, "drag", [&] { b->touch_held(touch_for(f.finger, f.screen)); });
+    }
+}
+
+void TouchRouter::reset() {
+    fingers_.clear();
+    primary_finger_ = -1;
+}
+
+}  // namespace eng

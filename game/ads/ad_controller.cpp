@@ -1,0 +1,7 @@
+#include "game/ads/ad_controller.hpp"
+
+namespace game {
+
+AdController* AdController::instance = nullptr;
+
+}  // namespace game

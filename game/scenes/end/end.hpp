@@ -1,0 +1,22 @@
+// Scene 6: the finished car in the chosen paint on the chosen wheels drives on
+// the spot over a scrolling road; the mascot comes, and home and replay slide in.
+#pragma once
+
+#include "game/core/script.hpp"
+
+namespace game {
+
+class End final : public Script {
+public:
+    std::string_view type_name() const override { return "End"; }
+    const eng::OperationTable& operations() const override;
+    void start() override;
+
+    void selectCar();
+    void selectTyre();
+    Routine endSceneAction();
+    void homeButton();
+    void reloadButton();
+};
+
+}  // namespace game

@@ -1,0 +1,251 @@
+#include "game/scenes/paint/paint_car.hpp"
+
+#include <array>
+#include <utility>
+
+#include "game/core/game_manager.hpp"
+#include "game/core/patterns.hpp"
+#include "game/core/scene_table.hpp"
+#include "game/effects/effects.hpp"
+#include "game/input/pipe_drag.hpp"
+
+namespace game {
+namespace {
+
+// One paint: its button and handler, its game-state flag, the emitter that
+// sprays it, the method that finishes it and the car picture it leaves. The
+// rows are in the order in which a press on the pipe looks for the chosen paint.
+struct ColourRow {
+    std::string_view button;  // the object and its handler share the name
+    bool GameManager::*flag;
+    std::string_view emitter;
+    std::string_view finish;
+    std::string_view car_image;
+};
+
+constexpr std::array<ColourRow, PaintCar::kColourCount> kColours = {{
+    {"btnRed", &GameManager::red, "red_paint", "carRedAction", "color02_car"},
+    {"btnGreen", &GameManager::green, "green_paint", "carGreenAction", "color01_car"},
+    {"btnSkyBlue", &GameManager::skyBlue, "skyBlue_paint", "carSkyBlueAction", "color03_car"},
+    {"btnBlack", &GameManager::black, "black_paint", "carBlackAction", "color08_car"},
+    {"btnBlue", &GameManager::blue, "blue_paint", "carBlueAction", "color09_car"},
+    {"btnPink", &GameManager::pink, "pink_paint", "carPinkAction", "color07"},
+    {"btnBrown", &GameManager::brown, "brown_paint", "carBrownAction", "color05"},
+}};
+
+// The charging-time keys and the picture each shows once chosen. The time is
+// only a look: every key charges the same way.
+struct TimeRow {
+    std::string_view button;  // the object and its handler share the name
+    std::string_view chosen_image;
+};
+
+constexpr std::array<TimeRow, PaintCar::kTimeCount> kTimes = {{
+    {"btn_1_hour", "fuel_machine_animation04_highlited"},
+    {"btn_45_min", "fuel_machine_animation03_highlited"},
+    {"btn_30_min", "fuel_machine_animation02_highlited"},
+    {"btn_20_min", "fuel_machine_animation01_highlited"},
+    {"btn_15_min", "fuel_machine_animation_0-0_highlited"},
+    {"btn_10_min", "fuel_machine_animation_0_highlited"},
+}};
+
+constexpr std::string_view kCells[] = {"cell1", "cell2", "cell3", "cell4", "cell5"};
+
+// Hidden until their moment comes: the hints and the battery with its cells.
+constexpr std::string_view kHiddenAtStart[] = {"indication", "indication2", "indication3", "battery", "cell1",
+                                               "cell2",      "cell3",       "cell4",       "cell5"};
+
+const MessageDialogue kPaintDialogue = {
+    .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &PaintCar::playMsgSound1,
+    .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
+    .on_exit = &PaintCar::indication1,
+};
+
+const MessageDialogue kChargeDialogue = {
+    .board = "msgDialouge2",
+    .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &PaintCar::playMsgSound2,
+    .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
+    .on_exit = &PaintCar::indication2,
+};
+
+template <int... I>
+void add_colour_operations(eng::OperationTable& table, std::integer_sequence<int, I...>) {
+    (table.push_back(eng::op(kColours[I].button, &PaintCar::btnColour<I>)), ...);
+    (table.push_back(eng::op(kColours[I].finish, &PaintCar::carColourAction<I>)), ...);
+}
+
+template <int... I>
+void add_time_operations(eng::OperationTable& table, std::integer_sequence<int, I...>) {
+    (table.push_back(eng::op(kTimes[I].button, &PaintCar::btnTime<I>)), ...);
+}
+
+}  // namespace
+
+const eng::OperationTable& PaintCar::operations() const {
+    static const eng::OperationTable table = [] {
+        eng::OperationTable t = {
+            eng::op("showMsgDialouge", &PaintCar::showMsgDialouge),
+            eng::op("playMsgSound1", &PaintCar::playMsgSound1),
+            eng::op("indication1", &PaintCar::indication1),
+            eng::op("pipeAction", &PaintCar::pipeAction),
+            eng::op("setPipeCheck", &PaintCar::setPipeCheck),
+            eng::op("celebrations", &PaintCar::celebrations),
+            eng::op("shownextButton", &PaintCar::shownextButton),
+            eng::op("option", &PaintCar::option),
+            eng::op("nextButton", &PaintCar::nextButton),
+            eng::op("playMsgSound2", &PaintCar::playMsgSound2),
+            eng::op("indication2", &PaintCar::indication2),
+            eng::op("machineButton", &PaintCar::machineButton),
+            eng::op("chargeBattery", &PaintCar::chargeBattery),
+            eng::op("finalCelebrations", &PaintCar::finalCelebrations),
+            eng::op("shownextButton2", &PaintCar::shownextButton2),
+            eng::op("nextButton2", &PaintCar::nextButton2),
+            eng::op("next", &PaintCar::next),
+        };
+        add_colour_operations(t, std::make_integer_sequence<int, kColourCount>{});
+        add_time_operations(t, std::make_integer_sequence<int, kTimeCount>{});
+        return t;
+    }();
+    return table;
+}
+
+void PaintCar::start() {
+    disable("nextButton");
+    disable("machineButton");
+    hide("nextButton");
+    // the charging half waits, out of sight
+    hide_next_button(*this, "nextButton2");
+    setTimeButtons(false);
+    for (std::string_view name : kHiddenAtStart) hide(name);
+    set_scale("chargingMachine", 0, 0, 0);
+
+    GameManager* state = GameManager::Instance();
+    for (const ColourRow& c : kColours) state->*c.flag = false;
+    state->pipeCheck = true;
+    setColourButtons(false);
+
+    move("PaintButtons").y(0).time(0.5f).ease(Easing::Linear);
+    move("paintPipe").x(2.936331f).time(1).ease(Easing::Linear).then(&PaintCar::showMsgDialouge);
+}
+
+// --- painting -----------------------------------------------------------------
+
+void PaintCar::showMsgDialouge() { begin_message_dialogue(*this, kPaintDialogue); }
+
+void PaintCar::playMsgSound1() { play("msgSound"); }
+
+void PaintCar::indication1() {
+    setColourButtons(true);
+    show("indication");
+}
+
+void PaintCar::chooseColour(int c) {
+    GameManager* state = GameManager::Instance();
+    for (int i = 0; i < kColourCount; ++i) state->*kColours[i].flag = i == c;
+    setColourButtons(false);
+    hide("indication");
+    add_behaviour<Drag1>("paintPipe");
+    add_behaviour<ScaleBtnEffect>("paintPipe");
+}
+
+void PaintCar::pipeAction() {
+    call_after(&PaintCar::setPipeCheck, 5);
+    GameManager* state = GameManager::Instance();
+    for (const ColourRow& c : kColours) {
+        if (!(state->*c.flag)) continue;
+        emit(c.emitter);
+        play("paintSound");
+        call_after_named(c.finish, 4);
+    }
+}
+
+void PaintCar::setPipeCheck() { GameManager::Instance()->pipeCheck = true; }
+
+// After the charging half has taken the pipe away, a finish still due ends at
+// the pipe: the car keeps its picture and nothing celebrates.
+void PaintCar::finishColour(int c) {
+    const ColourRow& colour = kColours[c];
+    stop_emit(colour.emitter);
+    stop("paintSound");
+    remove_behaviour<Drag1>("paintPipe");
+    pause_tweens("paintPipe");
+    image("car", colour.car_image);
+    celebrations();
+}
+
+void PaintCar::celebrations() { celebrate(*this, &PaintCar::shownextButton); }
+
+void PaintCar::shownextButton() {
+    indication1();
+    show_next_button(*this);
+}
+
+void PaintCar::option() {
+    indication1();
+    scale("nextButton").x(1).y(1).ease(Easing::OutBounce);
+    touch_box("nextButton", 1, 1);
+}
+
+void PaintCar::setColourButtons(bool enabled) {
+    for (const ColourRow& c : kColours) enabled ? enable(c.button) : disable(c.button);
+}
+
+// --- charging -------------------------------------------------------------------
+
+void PaintCar::nextButton() {
+    destroy("paintPipe");
+    destroy("nextButton");
+    destroy("indication");
+    destroy("PaintButtons");
+    set_scale("chargingMachine", 1, 1, 0);
+    begin_message_dialogue(*this, kChargeDialogue);
+}
+
+void PaintCar::playMsgSound2() { play("msgSound2"); }
+
+void PaintCar::indication2() {
+    setTimeButtons(true);
+    show("indication2");
+}
+
+void PaintCar::chooseTime(int t) {
+    setTimeButtons(false);
+    hide("indication2");
+    show("indication3");
+    enable("machineButton");
+    image(kTimes[t].button, kTimes[t].chosen_image);
+}
+
+void PaintCar::machineButton() {
+    disable("machineButton");
+    image("machineButton", "fuel_machine_on");
+    hide("indication3");
+    begin(&PaintCar::chargeBattery);
+}
+
+// The battery shows, then a cell every 1.5 s with a blip; half a second after
+// the fifth the scene celebrates.
+Routine PaintCar::chargeBattery() {
+    show("battery");
+    co_await wait(0.5);
+    for (std::size_t i = 0; i < std::size(kCells); ++i) {
+        show(kCells[i]);
+        play("blip");
+        co_await wait(i + 1 < std::size(kCells) ? 1.5 : 0.5);
+    }
+    finalCelebrations();
+}
+
+void PaintCar::finalCelebrations() { celebrate(*this, &PaintCar::shownextButton2); }
+
+void PaintCar::shownextButton2() { show_next_button(*this, "nextButton2"); }
+
+void PaintCar::nextButton2() { load(kEnd); }
+
+void PaintCar::next() { load(kEnd); }
+
+void PaintCar::setTimeButtons(bool enabled) {
+    for (const TimeRow& t : kTimes) enabled ? enable(t.button) : disable(t.button);
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+// Scene 5, the paint shop. The colour panel and the paint pipe slide in; a
+// colour choice arms the pipe, and pressing it sprays for 4 s before the car
+// takes the colour. The car may be repainted until the next button leads to
+// the charging: a time key, the machine's switch, and the battery's five cells
+// light up one by one before the second next button leads to the end scene.
+#pragma once
+
+#include "game/core/script.hpp"
+
+namespace game {
+
+class PaintCar final : public Script {
+public:
+    static constexpr int kColourCount = 7, kTimeCount = 6;
+
+    std::string_view type_name() const override { return "PaintCar"; }
+    const eng::OperationTable& operations() const override;
+    void start() override;
+
+    // --- painting
+    void showMsgDialouge();
+    void playMsgSound1();
+    void indication1();
+    // The colour buttons' handlers (btnRed ...): colour C of the colour table.
+    template <int C>
+    void btnColour() {
+        chooseColour(C);
+    }
+    void pipeAction();
+    void setPipeCheck();
+    // The finishing methods (carRedAction ...), due 4 s after the paint starts.
+    template <int C>
+    void carColourAction() {
+        finishColour(C);
+    }
+    void celebrations();
+    void shownextButton();
+    void option();
+
+    // --- charging
+    void nextButton();
+    void playMsgSound2();
+    void indication2();
+    // The time keys' handlers (btn_1_hour ...): key T of the time table.
+    template <int T>
+    void btnTime() {
+        chooseTime(T);
+    }
+    void machineButton();
+    Routine chargeBattery();
+    void finalCelebrations();
+    void shownextButton2();
+    void nextButton2();
+    void next();
+
+private:
+    void chooseColour(int c);
+    void finishColour(int c);
+    void chooseTime(int t);
+    void setColourButtons(bool enabled);
+    void setTimeButtons(bool enabled);
+};
+
+}  // namespace game

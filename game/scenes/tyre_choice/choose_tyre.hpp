@@ -1,0 +1,49 @@
+// Scene 4: the car stands with its worn wheels; after the message board the
+// tyre board opens with nine designs on each of its two pages. Every choice puts
+// that design on both wheels at once and celebrates; two seconds after the
+// first one the next button leads to the paint shop.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "game/core/script.hpp"
+
+namespace game {
+
+class ChooseTyre final : public Script {
+public:
+    static constexpr int kTyreCount = 18;
+
+    std::string_view type_name() const override { return "ChooseTyre"; }
+    const eng::OperationTable& operations() const override;
+    void start() override;
+
+    void playMsgSound();
+    void showTyreBase();
+    void arrowRightButton();
+    void arrowLeftButton();
+    void hideTyres1();
+    void hideTyres2();
+    void showTyres1();
+    void showTyres2();
+    // The handlers tyre1 ... tyre18: tyre<N> puts design N on the car.
+    template <int N>
+    void tyre() {
+        chooseTyre(N);
+    }
+    void finalCelebrations2();
+    void finalCelebrations();
+    void shownextButton();
+    void nextButton();
+    void next();
+
+    // The tyre buttons of each page, found by the page's tag each time the page is shown or hidden.
+    std::vector<eng::SceneObject*> tyres1, tyres2;
+
+private:
+    void chooseTyre(int n);
+    void setPage(std::string_view tag, std::vector<eng::SceneObject*>& page, bool shown);
+};
+
+}  // namespace game
