@@ -8,8 +8,7 @@
 
 namespace eng {
 
-World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry,
-             std::string asset_root)
+World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root)
     : platform_(platform),
       log_(log),
       registry_(registry),
@@ -213,8 +212,7 @@ void World::play_particles(SceneObject& object) {
     p.emit_time = 0;
     p.emit_carry = 0;
     Vec3 origin = object.world_position();
-    for (int i = 0; i < p.settings.burst && static_cast<int>(p.particles.size()) < p.settings.max_particles;
-         ++i) {
+    for (int i = 0; i < p.settings.burst && static_cast<int>(p.particles.size()) < p.settings.max_particles; ++i) {
         emit_particle(p, origin, random_);
     }
 }
@@ -240,8 +238,8 @@ bool World::set_image(SceneObject& object, std::string_view image) {
     if (!object.sprite || !object.sprite->collection) return false;
     const ImageInfo* info = object.sprite->collection->find(image);
     if (!info) {
-        log_.write("no image \"" + std::string(image) + "\" in collection \"" +
-                   object.sprite->collection->name + "\" for \"" + object.name + "\"");
+        log_.write("no image \"" + std::string(image) + "\" in collection \"" + object.sprite->collection->name +
+                   "\" for \"" + object.name + "\"");
         return false;
     }
     object.sprite->image = info;
@@ -260,8 +258,7 @@ const ImageInfo* World::resolve_image(std::string_view reference, const ImageCol
     if (!c) return nullptr;
     const ImageInfo* info = c->find(reference.substr(slash + 1));
     if (!info) {
-        error =
-            "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
+        error = "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
         return nullptr;
     }
     if (collection) *collection = c;
@@ -280,18 +277,13 @@ bool World::open_page(const std::string& url) {
 
 // --- scenes ------------------------------------------------------------------
 
-void World::set_scene_file(int index, std::string file) {
-    scene_files_[index] = std::move(file);
-}
+void World::set_scene_file(int index, std::string file) { scene_files_[index] = std::move(file); }
 
-bool World::has_scene(int index) const {
-    return scene_files_.count(index) > 0;
-}
+bool World::has_scene(int index) const { return scene_files_.count(index) > 0; }
 
 void World::load_scene(int index) {
     if (!has_scene(index)) {
-        log_.write("no scene " + std::to_string(index) + " yet: staying in scene " +
-                   std::to_string(scene_index_));
+        log_.write("no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_));
         return;
     }
     pending_scene_ = index;
@@ -299,8 +291,7 @@ void World::load_scene(int index) {
 
 bool World::load_scene_now(int index, std::string* error) {
     if (!has_scene(index)) {
-        std::string e =
-            "no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_);
+        std::string e = "no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_);
         log_.write(e);
         if (error) *error = e;
         return false;
@@ -332,9 +323,7 @@ bool World::load_scene_text(std::string_view text, const std::string& file, int 
     return true;
 }
 
-int World::first_scene() const {
-    return scene_files_.empty() ? 0 : scene_files_.begin()->first;
-}
+int World::first_scene() const { return scene_files_.empty() ? 0 : scene_files_.begin()->first; }
 
 void World::enter_scene(SceneContent& content, int index) {
     // The scene is sound: end the current one, then build the new one.
@@ -361,8 +350,7 @@ void World::start_behaviours(const std::vector<Behaviour*>& loaded) {
     // Persistence hooks first, so a duplicate music object is gone before
     // anything else starts; then start-ups in load order.
     for (Behaviour* b : loaded)
-        if (!b->removal_pending_ && !b->object_->destroy_pending_)
-            run_guarded(*b, "load", [b] { b->on_load(); });
+        if (!b->removal_pending_ && !b->object_->destroy_pending_) run_guarded(*b, "load", [b] { b->on_load(); });
     for (auto& o : objects_) {
         if (o->destroy_pending_ || !o->audio || !o->audio->play_on_load) continue;
         if (o->audio->voice == platform::kNoVoice) play_sound(*o);
@@ -395,9 +383,8 @@ void World::destroy_now(const std::vector<SceneObject*>& doomed) {
         }
         by_id_.erase(o->id());
     }
-    objects_.erase(
-        std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroy_pending_; }),
-        objects_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroy_pending_; }),
+                   objects_.end());
 }
 
 void World::end_of_frame() {
@@ -409,8 +396,7 @@ void World::end_of_frame() {
         for (Behaviour* b : removals) {
             purge_behaviour(b);
             auto& list = b->object_->behaviours_;
-            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }),
-                       list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }), list.end());
         }
     }
     if (!doomed_.empty()) {

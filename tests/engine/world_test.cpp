@@ -7,9 +7,7 @@ using Kind = platform::PointerEvent::Kind;
 
 const char* kOneRecorder = R"({"objects": [{"name": "script", "behaviours": ["Recorder"]}]})";
 
-Recorder& recorder(World& w, const char* name = "script") {
-    return *w.find(name)->get<Recorder>();
-}
+Recorder& recorder(World& w, const char* name = "script") { return *w.find(name)->get<Recorder>(); }
 
 TEST_F(WorldTest, StartUpsRunWhenTheSceneLoads) {
     ASSERT_EQ(load(kOneRecorder), "");
@@ -86,10 +84,8 @@ TEST_F(WorldTest, PendingCallsAndRoutinesEndWithTheirScene) {
     Recorder* r = &recorder(*world);
     world->call_after(*r, "ping", 0.5);
     world->start_routine(*r, "steps");
-    world->tween(
-        *world->find("script"), r,
-        TweenRequest{
-            TweenKind::Move, kAllAxes, {1, 1, 0}, 1, -1, 0, Easing::Linear, LoopMode::None, false, "pong"});
+    world->tween(*world->find("script"), r, TweenRequest{TweenKind::Move, kAllAxes, {1, 1, 0}, 1, -1, 0,
+                                                         Easing::Linear, LoopMode::None, false, "pong"});
     ASSERT_EQ(load(kOneRecorder), "");
     EXPECT_EQ(world->timed_call_count(), 0u);
     EXPECT_EQ(world->routine_count(), 0u);
@@ -123,8 +119,7 @@ TEST_F(WorldTest, LoadingASceneIndexWithoutASceneKeepsTheCurrentOne) {
 }
 
 TEST_F(WorldTest, DestroyAndRemovalTakeEffectAtTheEndOfTheFrame) {
-    ASSERT_EQ(
-        load(R"({"objects": [{"name": "a", "behaviours": ["Recorder"], "children": [{"name": "b"}]}]})"), "");
+    ASSERT_EQ(load(R"({"objects": [{"name": "a", "behaviours": ["Recorder"], "children": [{"name": "b"}]}]})"), "");
     SceneObject* a = world->find("a");
     world->destroy(*a);
     EXPECT_EQ(world->find("a"), nullptr) << "a doomed object is no longer found";
@@ -257,19 +252,15 @@ TEST_F(WorldTest, BadSceneFilesAreRefusedWholeWithTheFileAndObjectNamed) {
         {R"({"objects": [{"name": "a", "colour": 1}]})", "object \"a\": unknown field \"colour\""},
         {R"({"objects": [{"position": [1, 2]}]})", "\"name\" is missing"},
         {R"({"objects": [{"name": "a", "position": [1]}]})", "object \"a\": \"position\" must be a list"},
-        {R"({"objects": [{"name": "a", "sprite": {"image": "test/nothing"}}]})",
-         "object \"a\": no image \"nothing\""},
+        {R"({"objects": [{"name": "a", "sprite": {"image": "test/nothing"}}]})", "object \"a\": no image \"nothing\""},
         {R"({"objects": [{"name": "a", "sprite": {"image": "nocollection/x"}}]})", "object \"a\":"},
         {R"({"objects": [{"name": "a", "sprite": {"image": "plain"}}]})", "collection/image"},
-        {R"({"objects": [{"name": "a", "audio": {"sound": "silence"}}]})",
-         "object \"a\": no sound \"silence\""},
+        {R"({"objects": [{"name": "a", "audio": {"sound": "silence"}}]})", "object \"a\": no sound \"silence\""},
         {R"({"objects": [{"name": "a", "audio": {"sound": "../x"}}]})", "must be a plain name"},
-        {R"({"objects": [{"name": "a", "behaviours": ["Nobody"]}]})",
-         "object \"a\": unknown behaviour \"Nobody\""},
+        {R"({"objects": [{"name": "a", "behaviours": ["Nobody"]}]})", "object \"a\": unknown behaviour \"Nobody\""},
         {R"({"objects": [{"name": "s", "behaviours": ["Recorder"]}, {"name": "b", "button": {"handler": "nope"}}]})",
          "object \"b\": button bound to \"nope\""},
-        {R"({"objects": [{"name": "p", "children": [{"name": "kid", "tag": 3}]}]})",
-         "object \"kid\": \"tag\" must be text"},
+        {R"({"objects": [{"name": "p", "children": [{"name": "kid", "tag": 3}]}]})", "object \"kid\": \"tag\" must be text"},
         {R"({"objects": [{"name": "a", "animator": {"frames": ["x"]}}]})", "needs a sprite"},
     };
     ASSERT_EQ(load(R"({"objects": [{"name": "before"}]})"), "");
