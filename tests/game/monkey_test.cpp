@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <map>
 #include <set>
@@ -25,6 +28,18 @@ struct MonkeyOptions {
     int loads = 100;  // scene loads of the memory check
 };
 MonkeyOptions options;
+
+// Bytes the allocator has handed out and not had back (0 where it cannot say).
+// The resident size is shown too, but it also holds what the allocator and the
+// GL driver keep after it is freed, so the check is on this.
+long long heap_in_use() {
+#if defined(__GLIBC__)
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
+#else
+    return 0;
+#endif
+}
 
 // Resident memory of the process in KiB, from /proc (0 where there is none).
 long resident_kib() {
@@ -134,6 +149,7 @@ TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
         for (int s : existing) baseline[s] = visit(s);
     Held start = baseline[existing.front()];
     long rss_start = resident_kib();
+    long long heap_start = heap_in_use();
 
     eng::Random dice(options.seed);
     for (int i = 0; i < options.loads; ++i) {
@@ -147,15 +163,16 @@ TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
     Held end = visit(existing.front());
     EXPECT_EQ(end, start);
     long rss_end = resident_kib();
+    long long heap_end = heap_in_use();
 #if !defined(__SANITIZE_ADDRESS__)
-    // ASan's quarantine keeps freed memory; elsewhere the process holds about what it held.
-    if (rss_start > 0) EXPECT_LT(rss_end - rss_start, 16 * 1024) << "KiB more resident after the loads";
+    // (ASan's allocator answers for itself.) What the game and the driver hold is what they held.
+    if (heap_start > 0) EXPECT_LT(heap_end - heap_start, 4 << 20) << "bytes more in use after the loads";
 #endif
     std::printf(
         "memory: %d loads; objects %zu -> %zu, textures %zu -> %zu, sound buffers %zu -> %zu, "
-        "resident %ld KiB -> %ld KiB\n",
+        "heap in use %lld KiB -> %lld KiB, resident %ld KiB -> %ld KiB\n",
         options.loads, start.objects, end.objects, start.textures, end.textures, start.sounds, end.sounds,
-        rss_start, rss_end);
+        heap_start >> 10, heap_end >> 10, rss_start, rss_end);
 }
 
 template <class T>
