@@ -90,6 +90,8 @@ void App::advance(const std::vector<platform::PointerEvent>& events, bool fixed)
         world_->camera().screen_width = window.width;
         world_->camera().screen_height = window.height;
     }
+    platform::SafeArea safe = platform_->safe_area();
+    world_->camera().safe = {safe.left, safe.top, safe.right, safe.bottom};
     eng::Ticks before = now_;
     ++frame_number_;
     // Game time in whole ticks: from the frame count on the fixed step, summed
@@ -102,7 +104,12 @@ void App::advance(const std::vector<platform::PointerEvent>& events, bool fixed)
 void App::draw() {
     eng::Camera camera = world_->camera();
     platform::Size drawable = platform_->drawable_size();
-    if (drawable.width > 0 && drawable.height > 0) {
+    if (drawable.width > 0 && drawable.height > 0 && camera.screen_width > 0 && camera.screen_height > 0) {
+        // The safe area comes in window units: the same share of the drawable.
+        float sx = float(drawable.width) / camera.screen_width,
+              sy = float(drawable.height) / camera.screen_height;
+        camera.safe = {camera.safe.left * sx, camera.safe.top * sy, camera.safe.right * sx,
+                       camera.safe.bottom * sy};
         camera.screen_width = drawable.width;
         camera.screen_height = drawable.height;
     }
@@ -122,10 +129,19 @@ void App::take_scene_picture() {
         log_.write(error);
 }
 
+void App::restore_graphics() {
+    graphics_generation_ = platform_->graphics_generation();
+    renderer_->forget_context();
+    world_->images().forget_textures();
+    std::string error;
+    if (!renderer_->init(error)) log_.write("the renderer could not start again: " + error);
+}
+
 // Draws when a window shows the frame or a picture of a new scene is due.
 void App::finish_frame() {
     bool picture = scene_picture_due();
     if (!renderer_ || !platform_->can_render()) return;
+    if (platform_->graphics_generation() != graphics_generation_) restore_graphics();
     if (options_.headless && !picture) return;
     draw();
     if (picture) take_scene_picture();

@@ -58,6 +58,8 @@ private:
     bool scene_picture_due() const;
     void take_scene_picture();
     void finish_frame();
+    // A new GL context after the old one was lost: everything is uploaded again.
+    void restore_graphics();
     void keep_real_time();
 
     Options options_;
@@ -71,6 +73,7 @@ private:
     std::int64_t frame_number_ = 0;
     eng::Ticks now_ = 0;
     std::uint64_t pictured_loads_ = 0;  // scene loads already pictured
+    unsigned graphics_generation_ = 0;
     // Wall-clock moment of game time 0 for a scenario in a window.
     std::optional<std::chrono::steady_clock::time_point> paced_from_;
 };

@@ -1,9 +1,13 @@
-// The page around the game: the loading bar, the options taken from the
-// address, the offline cache, and window.garage, the hook tests and tools
-// use to ask the running game questions.
+// The page around the game: the loading screen, the options taken from the
+// address, the turn-your-device picture, the safe area, the sound button, full
+// screen on phones, the offline cache, and window.garage, the hook tests and
+// tools use to ask the running game questions.
 //
 //   garage.ready            true once the first frame is on the screen
 //   garage.firstFrameMs     performance.now() when it was
+//   garage.covered          true while the turn-your-device picture covers the game
+//   garage.safeArea         {left, top, right, bottom}: CSS pixels kept clear of a notch
+//   garage.soundOn          the sound button's state, remembered between visits
 //   garage.query("scene")   any query of the scenario files: a number, true/false
 //                           or text; a query that cannot be answered throws an
 //                           Error whose message says why
@@ -13,6 +17,9 @@
   const loading = document.getElementById('loading');
   const loadingFill = document.getElementById('loading-fill');
   const loadingText = document.getElementById('loading-text');
+  const soundButton = document.getElementById('sound');
+  const safeAreaProbe = document.getElementById('safe-area');
+  const SOUND_KEY = 'little-garage.sound';
 
   let shown = 0;  // the bar never goes back
   function showProgress(fraction, text) {
@@ -23,23 +30,43 @@
     loadingText.textContent = text;
   }
 
+  function gameRunning() {
+    return Boolean(window.Module && Module.calledRun);
+  }
+
   const garage = {
     ready: false,
     firstFrameMs: null,
     failure: null,
+    covered: false,
+    safeArea: { left: 0, top: 0, right: 0, bottom: 0 },
+    soundOn: true,
     query(text) {
-      if (!window.Module || !Module.calledRun) throw new Error('garage.query: the game is still loading');
+      if (!gameRunning()) throw new Error('garage.query: the game is still loading');
       const reply = JSON.parse(Module.ccall('garage_query', 'string', ['string'], [String(text)]));
       if (Object.prototype.hasOwnProperty.call(reply, 'error')) {
         throw new Error('garage.query("' + text + '"): ' + reply.error);
       }
       return reply.value;
     },
+    setSound(on) {
+      garage.soundOn = Boolean(on);
+      soundButton.setAttribute('aria-pressed', String(garage.soundOn));
+      soundButton.setAttribute('aria-label', garage.soundOn ? 'Sound on' : 'Sound off');
+      try {
+        localStorage.setItem(SOUND_KEY, garage.soundOn ? 'on' : 'off');
+      } catch (e) {
+        // a private window may keep nothing: the button still works for this visit
+      }
+      if (gameRunning()) Module.ccall('garage_set_sound', null, ['number'], [garage.soundOn ? 1 : 0]);
+    },
     // Called by the game.
     firstFrameShown() {
       garage.firstFrameMs = performance.now();
       garage.ready = true;
       loading.classList.add('done');
+      // The button may have been pressed while the game loaded.
+      garage.setSound(garage.soundOn);
     },
     failed(message) {
       garage.failure = String(message);
@@ -51,12 +78,81 @@
   };
   window.garage = garage;
 
+  // A right click or a long press opens no menu over the game.
+  document.getElementById('canvas').addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // Upright, a phone or a tablet is asked to turn, and the game waits behind
+  // the picture (its time and its sound stand still). A desktop browser without
+  // touch never asks: a narrow window shows the game with the backdrop around it.
+  const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+  function followTurn() {
+    garage.covered = upright.matches;
+    document.documentElement.classList.toggle('turn', garage.covered);
+  }
+  upright.addEventListener('change', followTurn);
+  followTurn();
+
+  // env(safe-area-inset-*) reaches script only through a styled element.
+  function measureSafeArea() {
+    const style = getComputedStyle(safeAreaProbe);
+    const px = (value) => parseFloat(value) || 0;
+    garage.safeArea = {
+      left: px(style.paddingLeft),
+      top: px(style.paddingTop),
+      right: px(style.paddingRight),
+      bottom: px(style.paddingBottom),
+    };
+  }
+  window.addEventListener('resize', measureSafeArea);
+  window.addEventListener('orientationchange', measureSafeArea);
+  measureSafeArea();
+
+  // Sound on or off: the button, and the M key on a desktop; remembered between visits.
+  try {
+    garage.soundOn = localStorage.getItem(SOUND_KEY) !== 'off';
+  } catch (e) {
+    garage.soundOn = true;
+  }
+  soundButton.setAttribute('aria-pressed', String(garage.soundOn));
+  soundButton.setAttribute('aria-label', garage.soundOn ? 'Sound on' : 'Sound off');
+  function resumeAudio() {
+    // The button is a gesture too: sound switched on can start at once.
+    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx &&
+        AL.currentCtx.audioCtx.state !== 'running') {
+      AL.currentCtx.audioCtx.resume();
+    }
+  }
+  soundButton.addEventListener('click', () => {
+    garage.setSound(!garage.soundOn);
+    resumeAudio();
+  });
+  window.addEventListener('keydown', (e) => {
+    if ((e.key === 'm' || e.key === 'M') && !e.repeat && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      garage.setSound(!garage.soundOn);
+    }
+  });
+
+  // The first tap asks for full screen on a phone or a tablet, where the
+  // browser allows it; the installed app opens full screen already.
+  const touchScreen = window.matchMedia('(pointer: coarse)');
+  const installed = window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)');
+  function askForFullScreen() {
+    const root = document.documentElement;
+    if (!touchScreen.matches || installed.matches || document.fullscreenElement) return;
+    if (!document.fullscreenEnabled || typeof root.requestFullscreen !== 'function') return;
+    root.requestFullscreen({ navigationUI: 'hide' }).catch(() => {
+      // refused (an embedded page, a browser that says no): the game plays as it is
+    });
+  }
+  document.addEventListener('touchend', askForFullScreen, { once: true });
+
   // ?scene=1&test-scene gives the game --scene=1 --test-scene (the game keeps
   // only the options that make sense in a page).
   const args = [];
   for (const [key, value] of new URLSearchParams(location.search)) {
     args.push(value === '' ? '--' + key : '--' + key + '=' + value);
   }
+  if (!garage.soundOn && !args.includes('--mute')) args.push('--mute');
 
   window.Module = {
     canvas: document.getElementById('canvas'),

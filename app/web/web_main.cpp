@@ -42,8 +42,10 @@ std::vector<std::string> page_arguments(int argc, char** argv) {
 
 EM_BOOL run_frame(double timestamp_ms, void*) {
     platform::web_frame_started(timestamp_ms);
-    // A hidden page may still get a few (throttled) frames: no game time passes in them.
-    if (platform::web_page_hidden()) return EM_TRUE;
+    // A hidden page may still get a few (throttled) frames, and a covered one
+    // gets them all: no game time passes in them. The first frame is drawn
+    // whatever the page shows, so that the loading screen can go.
+    if (first_frame_shown && platform::web_page_still()) return EM_TRUE;
     if (!application->frame()) return EM_FALSE;
     if (!first_frame_shown) {
         first_frame_shown = true;
@@ -71,6 +73,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* garage_query(const char* text) {
     // Text from a scene file could be anything: replace what is not UTF-8 rather than throw.
     reply = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return reply.c_str();
+}
+
+// The page's sound button and M key: on or off, for the whole game.
+extern "C" EMSCRIPTEN_KEEPALIVE void garage_set_sound(int on) {
+    if (application) application->platform().audio().set_muted(on == 0);
 }
 
 int main(int argc, char** argv) {

@@ -1,9 +1,11 @@
-# Writes PAGE_DIR/sw.js from TEMPLATE, naming the cache after a hash of the
-# files it keeps, so that every build that changes one gets a cache of its own.
+# Writes PAGE_DIR/sw.js from TEMPLATE: the files it keeps, and a cache name
+# from a hash of them, so that every build that changes one gets a cache of its own.
 set(kept garage.js garage.wasm garage.data index.html style.css garage-page.js manifest.webmanifest
-         icon-192.png icon-512.png)
+         icon-192.png icon-512.png loading.svg fonts/quicksand-bold.ttf)
 set(hashes "")
+set(PAGE_FILES "")
 foreach(file IN LISTS kept)
+  string(APPEND PAGE_FILES "  '${file}',\n")
   if(NOT EXISTS "${PAGE_DIR}/${file}")
     message(FATAL_ERROR "the page has no ${file}")
   endif()

@@ -461,9 +461,15 @@ private:
     bool touch_box(const json& j, ObjectContent& out, std::string& problem) {
         Reader r(j, problem);
         auto t = std::make_unique<TouchBox>();
-        if (!r.only({"size", "offset"}, "touchBox") || !r.vec("size", &t->size.x, 2, 2) ||
-            !r.vec("offset", &t->offset.x, 2, 2))
+        std::string shape = "box";
+        if (!r.only({"size", "offset", "shape"}, "touchBox") || !r.vec("size", &t->size.x, 2, 2) ||
+            !r.vec("offset", &t->offset.x, 2, 2) || !r.text("shape", shape))
             return false;
+        if (shape != "box" && shape != "circle") {
+            problem = "\"shape\" must be box or circle";
+            return false;
+        }
+        t->shape = shape == "circle" ? TouchBox::Shape::Circle : TouchBox::Shape::Box;
         out.touch_box = std::move(t);
         return true;
     }

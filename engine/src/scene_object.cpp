@@ -98,20 +98,19 @@ void SceneObject::set_world_rotation_z(float z) {
     rotation.z = z - parent_z;
 }
 
+Vec2 SceneObject::drawn_size() const {
+    if (sprite && sprite->image) return {sprite->image->width, sprite->image->height};
+    if (image_view && image_view->image)
+        return {image_view->size.x > 0 ? image_view->size.x : image_view->image->width,
+                image_view->size.y > 0 ? image_view->size.y : image_view->image->height};
+    return {0, 0};
+}
+
 bool SceneObject::drawn_bounds(Rect& out) const {
-    float w = 0, h = 0;
-    if (sprite && sprite->image) {
-        w = sprite->image->width;
-        h = sprite->image->height;
-    } else if (image_view && image_view->image) {
-        w = image_view->size.x > 0 ? image_view->size.x : image_view->image->width;
-        h = image_view->size.y > 0 ? image_view->size.y : image_view->image->height;
-    } else if (bounds) {
-        w = bounds->size.x;
-        h = bounds->size.y;
-    } else {
-        return false;
-    }
+    Vec2 size = drawn_size();
+    if (size.x <= 0 && size.y <= 0 && bounds) size = bounds->size;
+    if (size.x <= 0 && size.y <= 0) return false;
+    const float w = size.x, h = size.y;
     Affine m = world_matrix();
     Vec2 c[4] = {m.apply({-w / 2, -h / 2}), m.apply({w / 2, -h / 2}), m.apply({w / 2, h / 2}),
                  m.apply({-w / 2, h / 2})};

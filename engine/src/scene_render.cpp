@@ -55,6 +55,28 @@ DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, boo
     return q;
 }
 
+// A screen beyond the backdrop's edges (a window narrower than 4:3, a phone
+// wider than 21:9) is filled by stretching the backdrop's outermost rows and
+// columns to the screen's edge: the sky goes on up, the floor goes on down.
+void extend_backdrop(Renderer& renderer, const DrawQuad& q, const Rect& visible) {
+    const float left = q.corners[0].x, right = q.corners[1].x, bottom = q.corners[0].y, top = q.corners[2].y;
+    // Just inside the image's edge, so that filtering never reaches its neighbour on the atlas page.
+    const float du = (q.u1 - q.u0) * 0.001f, dv = (q.v1 - q.v0) * 0.001f;
+    auto band = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+        DrawQuad b = q;
+        b.corners[0] = {x0, y0};
+        b.corners[1] = {x1, y0};
+        b.corners[2] = {x1, y1};
+        b.corners[3] = {x0, y1};
+        b.u0 = u0, b.u1 = u1, b.v0 = v0, b.v1 = v1;
+        renderer.submit(b);
+    };
+    if (visible.max_y > top) band(left, top, right, visible.max_y, q.u0, q.v0 + dv, q.u1, q.v0 + dv);
+    if (visible.min_y < bottom) band(left, visible.min_y, right, bottom, q.u0, q.v1 - dv, q.u1, q.v1 - dv);
+    if (visible.min_x < left) band(visible.min_x, bottom, left, top, q.u0 + du, q.v0, q.u0 + du, q.v1);
+    if (visible.max_x > right) band(right, bottom, visible.max_x, top, q.u1 - du, q.v0, q.u1 - du, q.v1);
+}
+
 }  // namespace
 
 void World::render(Renderer& renderer, const Camera& camera) {
@@ -95,8 +117,10 @@ void World::render(Renderer& renderer, const Camera& camera) {
             DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
             q.texture = page_texture(renderer, s.collection, s.image->page, log_);
             q.a = s.alpha;
-            q.clip = !s.backdrop;
             renderer.submit(q);
+            // Only an upright backdrop is stretched to the edges: a turned one is a picture like any other.
+            if (s.backdrop && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0)
+                extend_backdrop(renderer, q, camera.visible_rect());
         } else if (it.kind == 1) {
             if (flat) continue;
             const ImageView& v = *o.image_view;

@@ -23,23 +23,24 @@ bool touchable(const SceneObject& o) {
     return false;
 }
 
+bool inside(Vec2 local, Vec2 centre, Vec2 size, TouchBox::Shape shape) {
+    if (size.x <= 0 || size.y <= 0) return false;
+    float dx = (local.x - centre.x) / (size.x * 0.5f), dy = (local.y - centre.y) / (size.y * 0.5f);
+    if (shape == TouchBox::Shape::Circle) return dx * dx + dy * dy <= 1.0f;
+    return std::fabs(dx) <= 1.0f && std::fabs(dy) <= 1.0f;
+}
+
+// A finger touches the object over its whole drawn face, and over its touch
+// box where that reaches further: a face a child can see always answers.
 bool hit(const SceneObject& o, Vec2 world) {
-    Vec2 size, offset;
-    if (o.touch_box) {
-        size = o.touch_box->size;
-        offset = o.touch_box->offset;
-    } else if (o.sprite && o.sprite->image) {
-        size = {o.sprite->image->width, o.sprite->image->height};
-    } else if (o.image_view && o.image_view->image) {
-        size = o.image_view->size.x > 0 ? o.image_view->size
-                                        : Vec2{o.image_view->image->width, o.image_view->image->height};
-    } else {
-        return false;
-    }
+    Vec2 face = o.drawn_size();
+    if (!o.touch_box && face.x <= 0) return false;
     Affine inv;
     if (!o.world_matrix().invert(inv)) return false;  // scaled to nothing: cannot be touched
     Vec2 l = inv.apply(world);
-    return std::fabs(l.x - offset.x) <= size.x * 0.5f && std::fabs(l.y - offset.y) <= size.y * 0.5f;
+    TouchBox::Shape shape = o.touch_box ? o.touch_box->shape : TouchBox::Shape::Box;
+    if (inside(l, {0, 0}, face, shape)) return true;
+    return o.touch_box && inside(l, o.touch_box->offset, o.touch_box->size, shape);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace platform {
 // that is about to run a frame: frame_seconds() is the time between two of them.
 void web_frame_started(double timestamp_ms);
 
-// True while the page is hidden (another tab, the phone locked): no game time passes.
-bool web_page_hidden();
+// True while the game stands still: the page is hidden (another tab, the phone
+// locked) or covered by the turn-your-device picture. No game time passes and
+// the sound pauses until it shows again.
+bool web_page_still();
 
 }  // namespace platform

@@ -35,6 +35,17 @@ EM_JS(void, web_show_pointer, (int visible), {
     var canvas = document.getElementById('canvas');
     if (canvas) canvas.style.cursor = visible ? "auto" : "none";
 });
+
+// The page covers the game with the turn-your-device picture (garage-page.js).
+EM_JS(int, web_page_covered, (), { return window.garage && window.garage.covered ? 1 : 0; });
+
+// The safe area's insets in CSS pixels (left, top, right, bottom), as the page
+// measures them from env(safe-area-inset-*).
+EM_JS(void, web_safe_area_insets, (float* out), {
+    var s = window.garage && window.garage.safeArea;
+    var v = s ? [s.left, s.top, s.right, s.bottom] : [0, 0, 0, 0];
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = +v[i] || 0;
+});
 // clang-format on
 
 namespace platform {
@@ -65,11 +76,18 @@ std::int64_t touch_finger(long identifier) {
     return static_cast<std::int64_t>(identifier) + 1;
 }
 
+class WebPlatform;
+WebPlatform* live_platform = nullptr;  // the page's one platform, for the frame loop's questions
+
 class WebPlatform final : public Platform {
 public:
     WebPlatform(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, Size css, Size drawable, LogSink log,
                 std::unique_ptr<Audio> audio)
         : context_(context), log_(std::move(log)), audio_(std::move(audio)), css_(css), drawable_(drawable) {
+        live_platform = this;
+        emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_context_lost);
+        emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE,
+                                                     &WebPlatform::on_context_restored);
         emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
         emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
         emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_touch);
@@ -83,12 +101,16 @@ public:
     ~WebPlatform() override {
         // The callbacks hold this object: none may outlive it. They are the program's only html5 ones.
         emscripten_html5_remove_all_event_listeners();
+        live_platform = nullptr;
         audio_.reset();
         emscripten_webgl_destroy_context(context_);
     }
 
     bool poll(std::vector<PointerEvent>& events) override {
         follow_canvas_size();
+        float insets[4] = {};
+        web_safe_area_insets(insets);
+        safe_ = {insets[0], insets[1], insets[2], insets[3]};
         events.insert(events.end(), pending_.begin(), pending_.end());
         pending_.clear();
         return true;  // a page is closed, never quit from inside
@@ -104,7 +126,10 @@ public:
     bool fixed_step() const override { return false; }
     Size drawable_size() const override { return drawable_; }
     Size window_size() const override { return css_; }
-    bool can_render() const override { return true; }
+    SafeArea safe_area() const override { return safe_; }
+    // While the context is lost nothing is drawn; the game goes on.
+    bool can_render() const override { return !context_lost_; }
+    unsigned graphics_generation() const override { return graphics_generation_; }
     // The browser shows what was drawn when the frame callback returns.
     void present() override {}
 
@@ -135,6 +160,15 @@ public:
     }
     void set_pointer_visible(bool visible) override { web_show_pointer(visible ? 1 : 0); }
     Audio& audio() override { return *audio_; }
+
+    // The game stands still (hidden, or covered by the turn-your-device picture):
+    // sound pauses, and the time it stood never reaches the game.
+    void hold(bool still) {
+        if (still == still_) return;
+        still_ = still;
+        audio_->set_paused(still);
+        last_frame_ms_ = -1;
+    }
 
 private:
     void follow_canvas_size() { fit_canvas(css_, drawable_); }
@@ -182,13 +216,28 @@ private:
         return EM_TRUE;
     }
 
-    // A hidden page keeps its game still: sound pauses, and the time it was
-    // away never reaches the game (the first frame back measures from itself).
+    // A hidden page keeps its game still at once: the browser may run no frame
+    // to notice it in (the first frame back measures from itself).
     static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self_ptr) {
-        auto* self = static_cast<WebPlatform*>(self_ptr);
-        self->audio_->set_paused(e->hidden);
-        self->last_frame_ms_ = -1;
+        static_cast<WebPlatform*>(self_ptr)->hold(e->hidden || web_page_covered());
         return EM_FALSE;
+    }
+
+    // Handled (the browser's default is never to give the context back); the
+    // textures go with it and are made again once it is restored.
+    static EM_BOOL on_context_lost(int, const void*, void* self_ptr) {
+        auto* self = static_cast<WebPlatform*>(self_ptr);
+        self->context_lost_ = true;
+        write_log(self->log_, "the WebGL context was lost: waiting for it to come back");
+        return EM_TRUE;
+    }
+    static EM_BOOL on_context_restored(int, const void*, void* self_ptr) {
+        auto* self = static_cast<WebPlatform*>(self_ptr);
+        emscripten_webgl_make_context_current(self->context_);
+        self->context_lost_ = false;
+        ++self->graphics_generation_;
+        write_log(self->log_, "the WebGL context is back: drawing again");
+        return EM_TRUE;
     }
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_;
@@ -197,8 +246,12 @@ private:
     std::vector<PointerEvent> pending_;  // arrived between two frames
     std::vector<std::uint8_t> row_;      // reused by read_pixels
     Size css_, drawable_;
+    SafeArea safe_;
     double last_frame_ms_ = -1;
     bool mouse_down_ = false;
+    bool still_ = false;
+    bool context_lost_ = false;
+    unsigned graphics_generation_ = 0;
 };
 
 }  // namespace
@@ -207,9 +260,12 @@ void web_frame_started(double timestamp_ms) {
     frame_stamp_ms = timestamp_ms;
 }
 
-bool web_page_hidden() {
+bool web_page_still() {
     EmscriptenVisibilityChangeEvent status{};
-    return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+    bool hidden = emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+    bool still = hidden || web_page_covered();
+    if (live_platform) live_platform->hold(still);
+    return still;
 }
 
 std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std::string& error) {

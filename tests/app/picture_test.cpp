@@ -2,6 +2,8 @@
 // not a blank or one-colour frame.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -110,6 +112,46 @@ TEST(Picture, EveryGameSceneDrawsOnEveryScreenShape) {
             expect_real_picture((dir / name).string(), shape.width, shape.height);
         }
     }
+}
+
+// A window narrower than 4:3 sees past the backdrop's top and bottom: its
+// outermost rows go on to the screen's edge instead of a band of clear colour.
+TEST(Picture, ANarrowScreenIsFilledByTheBackdropsEdges) {
+    fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "pictures";
+    Options options;
+    options.headless = true;
+    options.offscreen_render = true;
+    options.width = 420;
+    options.height = 760;
+    options.asset_root = GARAGE_ASSET_DIR;
+    App app;
+    std::string error;
+    ASSERT_TRUE(app.init(options, error)) << error;
+    ASSERT_TRUE(app.screenshot((dir / "menu_narrow.png").string(), error)) << error;
+    std::vector<std::uint8_t> rgba;
+    platform::Size size;
+    ASSERT_TRUE(app.platform().read_pixels(rgba, size));
+    const eng::Camera& camera = app.world().camera();
+    // The backdrop is 7.2 units tall about the middle; a column beside the road's markings.
+    const int x = 105, top = static_cast<int>(camera.world_to_screen({0, 3.6f}).y),
+              bottom = static_cast<int>(camera.world_to_screen({0, -3.6f}).y);
+    ASSERT_GT(top, 20);
+    ASSERT_LT(bottom, size.height - 20);
+    auto at = [&](int y) {
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * size.width + x) * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(a[i] - b[i]) > 6) return false;
+        return true;
+    };
+    const float* clear = app.world().clear_color();
+    const std::array<int, 3> clear_colour = {int(clear[0] * 255 + 0.5f), int(clear[1] * 255 + 0.5f),
+                                             int(clear[2] * 255 + 0.5f)};
+    EXPECT_TRUE(near(at(size.height - 2), at(bottom - 3))) << "the floor does not go on to the bottom edge";
+    EXPECT_TRUE(near(at(1), at(top + 3))) << "the sky does not go on to the top edge";
+    EXPECT_FALSE(near(at(size.height - 2), clear_colour)) << "the bottom of the screen is the clear colour";
 }
 
 TEST(Picture, HeadlessWithoutPicturesHasNoGl) {

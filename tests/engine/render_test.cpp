@@ -1,5 +1,5 @@
 // The sprite batcher on a real GLES2 context (headless, offscreen): colours,
-// premultiplied blending, the design-area clip, batching, atlas pages and text.
+// premultiplied blending, drawing past the design area, batching, atlas pages and text.
 // Each test leaves a PNG in the working folder to look at.
 #include <gtest/gtest.h>
 
@@ -51,8 +51,7 @@ protected:
     }
 
     // A quad of world rectangle [x0, x1] x [y0, y1].
-    DrawQuad rect(float x0, float y0, float x1, float y1, float r, float g, float b, float a = 1,
-                  bool clip = true) const {
+    DrawQuad rect(float x0, float y0, float x1, float y1, float r, float g, float b, float a = 1) const {
         DrawQuad q;
         q.texture = renderer->white_texture();
         q.corners[0] = {x0, y0};
@@ -60,7 +59,6 @@ protected:
         q.corners[2] = {x1, y1};
         q.corners[3] = {x0, y1};
         q.r = r, q.g = g, q.b = b, q.a = a;
-        q.clip = clip;
         return q;
     }
 
@@ -112,27 +110,79 @@ TEST_F(RenderTest, DrawsColoursWhereTheCameraPutsThemAndBlendsPremultiplied) {
     EXPECT_EQ(renderer->draw_calls(), 1);
 }
 
-TEST_F(RenderTest, ClipCutsAtTheDesignAreaOnWideScreens) {
-    open(840, 360);  // 21:9: the design area is 640 pixels wide, from x = 100 to 740
-    eng::Rect area = camera.design_area_pixels();
-    ASSERT_FLOAT_EQ(area.min_x, 100);
-    ASSERT_FLOAT_EQ(area.max_x, 740);
-    renderer->begin(camera, 0, 0, 0);
-    renderer->submit(rect(-7, 0.5f, 7, 2, 1, 0.5f, 0, 1, true));     // clipped band, top
-    renderer->submit(rect(-7, -2, 7, -0.5f, 0, 0.5f, 1, 1, false));  // backdrop band, bottom
-    renderer->end();
-    read("render_clip_21x9.png");
-    EXPECT_EQ(renderer->draw_calls(), 2);
+// 21:9 and 4:3: the design area is 640 pixels wide from x = 100 to 740, or
+// 270 pixels tall from y = 45 to 315; a band reaching past it is drawn whole,
+// up to the screen's edge.
+struct PastTheDesignArea {
+    int width, height;
+    float x0, y0, x1, y1;  // the band, world units
+    std::vector<std::pair<int, int>> inside_band, outside_band;
+};
 
-    const int top = 100, bottom = 260;  // rows inside each band
-    for (int x : {5, 99, 741, 835}) {
-        expect_near(pixel(x, top), {0, 0, 0}, "clipped outside, x " + std::to_string(x));
-        expect_near(pixel(x, bottom), {0, 128, 255}, "backdrop outside, x " + std::to_string(x));
-    }
-    for (int x : {100, 420, 739}) {
-        expect_near(pixel(x, top), {255, 128, 0}, "clipped inside, x " + std::to_string(x));
-        expect_near(pixel(x, bottom), {0, 128, 255}, "backdrop inside, x " + std::to_string(x));
-    }
+void PrintTo(const PastTheDesignArea& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
+
+class RenderPastTheDesignArea : public RenderTest, public ::testing::WithParamInterface<PastTheDesignArea> {};
+
+TEST_P(RenderPastTheDesignArea, ObjectsAreDrawnUpToTheScreensEdge) {
+    const PastTheDesignArea& c = GetParam();
+    open(c.width, c.height);
+    renderer->begin(camera, 0, 0, 0);
+    renderer->submit(rect(c.x0, c.y0, c.x1, c.y1, 1, 0.5f, 0));
+    renderer->end();
+    read(("render_past_design_area_" + std::to_string(c.width) + ".png").c_str());
+    for (auto [x, y] : c.inside_band)
+        expect_near(pixel(x, y), {255, 128, 0}, "band at " + std::to_string(x) + "," + std::to_string(y));
+    for (auto [x, y] : c.outside_band)
+        expect_near(pixel(x, y), {0, 0, 0}, "clear at " + std::to_string(x) + "," + std::to_string(y));
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndTall, RenderPastTheDesignArea,
+                         ::testing::Values(PastTheDesignArea{840,
+                                                             360,
+                                                             -7,
+                                                             0.5f,
+                                                             5.5f,
+                                                             2,
+                                                             {{1, 100}, {99, 100}, {741, 100}, {779, 100}},
+                                                             {{790, 100}, {838, 100}, {420, 200}}},
+                                           PastTheDesignArea{480,
+                                                             360,
+                                                             -1,
+                                                             -3.7f,
+                                                             1,
+                                                             3.7f,
+                                                             {{240, 1}, {240, 44}, {240, 316}, {240, 358}},
+                                                             {{10, 1}, {10, 358}, {300, 180}}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+TEST_F(RenderTest, TheDesignAreaSitsInsideTheSafeArea) {
+    // A phone on its side with a notch on the left, rounded corners on the right
+    // and a home bar at the bottom: the design area keeps clear of them all.
+    open(844, 390);
+    camera.safe = {47, 0, 47, 21};
+    eng::Rect area = camera.design_area_pixels();
+    EXPECT_GE(area.min_x, 47);
+    EXPECT_LE(area.max_x, 844 - 47);
+    EXPECT_NEAR(area.min_y, 0, 0.01);
+    EXPECT_NEAR(area.max_y, 390 - 21, 0.01);
+    eng::Vec2 corner = camera.screen_to_world({area.min_x, area.max_y});
+    EXPECT_NEAR(corner.x, -4.8f, 1e-4);
+    EXPECT_NEAR(corner.y, -2.7f, 1e-4);
+
+    renderer->begin(camera, 0, 0, 0);
+    renderer->submit(rect(-4.8f, -2.7f, 4.8f, 2.7f, 1, 0, 0));  // the design area, red
+    renderer->end();
+    read("render_safe_area.png");
+    const int left = static_cast<int>(area.min_x), mid = 422;
+    expect_near(pixel(left + 2, 180), {255, 0, 0}, "just inside the design area's left edge");
+    expect_near(pixel(left - 3, 180), {0, 0, 0}, "left of it");
+    expect_near(pixel(mid, 360), {255, 0, 0}, "just above the home bar");
+    expect_near(pixel(mid, 380), {0, 0, 0}, "over the home bar");
 }
 
 TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
@@ -178,7 +228,7 @@ TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
     EXPECT_TRUE(broken.page_textures.empty());
 }
 
-TEST_F(RenderTest, RunsOfOneTextureAndClipModeAreOneDrawCall) {
+TEST_F(RenderTest, RunsOfOneTextureAreOneDrawCall) {
     open(320, 180);
     eng::ImageCollection other;
     other.name = "other";
@@ -190,28 +240,22 @@ TEST_F(RenderTest, RunsOfOneTextureAndClipModeAreOneDrawCall) {
     fs::remove(file);
     const unsigned w = renderer->white_texture(), t = other.page_textures[0];
 
-    struct Item {
-        unsigned texture;
-        bool clip;
-    };
     struct Case {
         const char* name;
-        std::vector<Item> quads;
+        std::vector<unsigned> quads;  // textures
         int draw_calls;
     } cases[] = {
         {"nothing", {}, 0},
-        {"one run", {{w, true}, {w, true}, {w, true}}, 1},
-        {"clip changes", {{w, true}, {w, false}, {w, true}}, 3},
-        {"texture changes back", {{w, true}, {t, true}, {w, true}}, 3},
-        {"two runs", {{w, false}, {w, false}, {t, false}, {t, false}}, 2},
-        {"no texture is skipped", {{w, true}, {0, true}, {w, true}}, 1},
+        {"one run", {w, w, w}, 1},
+        {"texture changes back", {w, t, w}, 3},
+        {"two runs", {w, w, t, t}, 2},
+        {"no texture is skipped", {w, 0, w}, 1},
     };
     for (const Case& c : cases) {
         renderer->begin(camera, 0, 0, 0);
-        for (const Item& item : c.quads) {
+        for (unsigned texture : c.quads) {
             DrawQuad q = rect(-1, -1, 1, 1, 1, 1, 1);
-            q.texture = item.texture;
-            q.clip = item.clip;
+            q.texture = texture;
             renderer->submit(q);
         }
         renderer->end();

@@ -233,6 +233,48 @@ TEST_F(WorldTest, WithMultiTouchOffOnlyTheFirstFingerActs) {
     EXPECT_EQ(r.calls.size(), 2u);
 }
 
+// A wide face whose touch box is smaller than it but taller, and a round face
+// whose box is smaller: both answer over their whole drawn face.
+const char* kFaceScene = R"({"objects": [
+    {"name": "script", "behaviours": ["Recorder"]},
+    {"name": "wide", "position": [-2, 0, 0], "sprite": {"image": "test/button"},
+     "touchBox": {"size": [0.5, 2]}, "button": {"handler": "ping"}},
+    {"name": "round", "position": [2, 0, 0], "sprite": {"image": "test/target"},
+     "touchBox": {"size": [1, 1], "shape": "circle"}, "button": {"handler": "pong"}}
+]})";
+
+TEST_F(WorldTest, ButtonsAnswerOverTheirWholeDrawnFaceAndRoundOnesAsACircle) {
+    ASSERT_EQ(load(kFaceScene), "");
+    Recorder& r = recorder(*world);
+    // test/button is drawn 1.6 x 0.8, test/target 1.6 x 1.6 (radius 0.8).
+    struct Tap {
+        Vec2 at;
+        const char* answers;  // "" for nothing
+    } taps[] = {
+        {{-2 + 0.75f, 0}, "ping"},      // the face's rim, outside the smaller box
+        {{-2 - 0.75f, 0.35f}, "ping"},  // its corner
+        {{-2, 0.9f}, "ping"},           // the box where it reaches past the face
+        {{-2 + 0.85f, 0}, ""},          // beside the face
+        {{-2 + 0.5f, 0.6f}, ""},        // above the face, beside the box
+        {{2 + 0.76f, 0}, "pong"},       // the round face's rim (0.76 of 0.8)
+        {{2, -0.76f}, "pong"},         {{2 + 0.53f, 0.53f}, "pong"},  // on the diagonal, inside the circle
+        {{2 + 0.62f, 0.62f}, ""},  // the square's corner, outside the circle
+        {{2 + 0.82f, 0}, ""},
+    };
+    for (const Tap& t : taps) {
+        std::size_t before = r.calls.size();
+        frame({finger(Kind::Down, t.at)});
+        frame({finger(Kind::Up, t.at)});
+        std::string got = r.calls.size() > before ? r.calls.back().substr(0, r.calls.back().find('@')) : "";
+        EXPECT_EQ(got, t.answers) << "tap at " << t.at.x << ", " << t.at.y;
+    }
+    // A script that sets a smaller box later does not shrink the face either.
+    world->find("round")->touch_box->size = {0.2f, 0.2f};
+    frame({finger(Kind::Down, {2.7f, 0})});
+    frame({finger(Kind::Up, {2.7f, 0})});
+    EXPECT_EQ(r.calls.back().substr(0, 4), "pong");
+}
+
 TEST_F(WorldTest, PageOpenerTakesOnlyWebAddresses) {
     EXPECT_FALSE(world->open_page("file:///etc/passwd"));
     EXPECT_TRUE(log.contains("refused to open \"file:///etc/passwd\""));
@@ -252,16 +294,22 @@ TEST_F(WorldTest, BadSceneFilesAreRefusedWholeWithTheFileAndObjectNamed) {
         {R"({"objects": [{"name": "a", "colour": 1}]})", "object \"a\": unknown field \"colour\""},
         {R"({"objects": [{"position": [1, 2]}]})", "\"name\" is missing"},
         {R"({"objects": [{"name": "a", "position": [1]}]})", "object \"a\": \"position\" must be a list"},
-        {R"({"objects": [{"name": "a", "sprite": {"image": "test/nothing"}}]})", "object \"a\": no image \"nothing\""},
+        {R"({"objects": [{"name": "a", "sprite": {"image": "test/nothing"}}]})",
+         "object \"a\": no image \"nothing\""},
         {R"({"objects": [{"name": "a", "sprite": {"image": "nocollection/x"}}]})", "object \"a\":"},
         {R"({"objects": [{"name": "a", "sprite": {"image": "plain"}}]})", "collection/image"},
-        {R"({"objects": [{"name": "a", "audio": {"sound": "silence"}}]})", "object \"a\": no sound \"silence\""},
+        {R"({"objects": [{"name": "a", "audio": {"sound": "silence"}}]})",
+         "object \"a\": no sound \"silence\""},
         {R"({"objects": [{"name": "a", "audio": {"sound": "../x"}}]})", "must be a plain name"},
-        {R"({"objects": [{"name": "a", "behaviours": ["Nobody"]}]})", "object \"a\": unknown behaviour \"Nobody\""},
+        {R"({"objects": [{"name": "a", "behaviours": ["Nobody"]}]})",
+         "object \"a\": unknown behaviour \"Nobody\""},
         {R"({"objects": [{"name": "s", "behaviours": ["Recorder"]}, {"name": "b", "button": {"handler": "nope"}}]})",
          "object \"b\": button bound to \"nope\""},
-        {R"({"objects": [{"name": "p", "children": [{"name": "kid", "tag": 3}]}]})", "object \"kid\": \"tag\" must be text"},
+        {R"({"objects": [{"name": "p", "children": [{"name": "kid", "tag": 3}]}]})",
+         "object \"kid\": \"tag\" must be text"},
         {R"({"objects": [{"name": "a", "animator": {"frames": ["x"]}}]})", "needs a sprite"},
+        {R"({"objects": [{"name": "a", "touchBox": {"shape": "star"}}]})",
+         "object \"a\": \"shape\" must be box or circle"},
     };
     ASSERT_EQ(load(R"({"objects": [{"name": "before"}]})"), "");
     for (const Case& c : cases) {

@@ -75,8 +75,10 @@ public:
         return world->camera().world_to_screen({p.x, p.y});
     }
     // Finger down on the object in one frame, up in the next.
-    void tap(const std::string& name) {
-        eng::Vec2 s = screen_of(name);
+    void tap(const std::string& name) { tap_screen(screen_of(name)); }
+    // The same at a world point.
+    void tap_at(eng::Vec2 world_point) { tap_screen(world->camera().world_to_screen(world_point)); }
+    void tap_screen(eng::Vec2 s) {
         frame({{platform::PointerEvent::Kind::Down, 0, s.x, s.y}});
         frame({{platform::PointerEvent::Kind::Up, 0, s.x, s.y}});
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "game/effects/effects.hpp"
 #include "harness.hpp"
 
@@ -94,6 +97,48 @@ TEST(MainMenu, RateUsOpensTheStorePageOnEveryPressAndChangesNothingElse) {
     EXPECT_FLOAT_EQ(h.obj("MainMenu").scale.x, 1);
     h.frames(600);
     EXPECT_EQ(h.world->scene_index(), 0);
+}
+
+// Points on a round face's rim, `reach` of its drawn radius out, all the way round.
+std::vector<eng::Vec2> rim(const eng::SceneObject& button, float drawn_radius, float reach) {
+    std::vector<eng::Vec2> points;
+    eng::Vec3 c = button.world_position();
+    for (int i = 0; i < 8; ++i) {
+        float a = static_cast<float>(i) * 3.14159265f / 4;
+        points.push_back(
+            {c.x + std::cos(a) * drawn_radius * reach, c.y + std::sin(a) * drawn_radius * reach});
+    }
+    return points;
+}
+
+// The start-up sets both touch boxes to 1 x 1, smaller than the faces (play is
+// drawn 0.83 in radius, rate-us 0.56): the whole face still answers, as a circle.
+TEST(MainMenu, PlayAnswersOnItsRimAllTheWayRound) {
+    Harness first(0);
+    for (eng::Vec2 p : rim(first.obj("playButton"), 0.83f, 58.0f / 60)) {
+        Harness h(0);
+        h.frames(kStep4Frame + 30);
+        h.tap_at(p);
+        EXPECT_FLOAT_EQ(h.obj("Loading").scale.x, 1) << "a tap at " << p.x << ", " << p.y << " did nothing";
+    }
+}
+
+TEST(MainMenu, RateUsAnswersOnItsRimAndNotInTheCornersOfItsSquare) {
+    Harness h(0);
+    h.frames(kStep4Frame + 30);
+    eng::SceneObject& star = h.obj("rateusButton");
+    for (eng::Vec2 p : rim(star, 0.56f, 38.0f / 40)) {
+        int before = h.log_count("open page: https://");
+        h.tap_at(p);
+        EXPECT_EQ(h.log_count("open page: https://"), before + 1)
+            << "a tap at " << p.x << ", " << p.y << " did nothing";
+    }
+    int before = h.log_count("open page: https://");
+    eng::Vec3 c = star.world_position();
+    for (eng::Vec2 corner : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{-0.5f, -0.5f}})
+        h.tap_at({c.x + corner.x, c.y + corner.y});
+    EXPECT_EQ(h.log_count("open page: https://"), before)
+        << "the corners of the square round the star answered";
 }
 
 TEST(MainMenu, MusicSurvivesReloadsAsOneObject) {

@@ -1,10 +1,10 @@
 // Measures the web page: what it costs to download (each file gzip-compressed,
-// as a web server would send it) and how long a phone-sized headless Chromium
+// as 'make serve' sends it: its precompressed .gz copy where 'make web' wrote one) and how long a phone-sized headless Chromium
 // takes from navigation to the first frame on the screen (median of five fresh
 // loads from a server on 127.0.0.1).
 //
 //   scripts/web-measure [PAGE_DIR]     (default build/web; 'make web' builds it)
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -21,9 +21,18 @@ const runs = 5;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`.padStart(12);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The page's files, in its folders too, without the precompressed copies.
+function pageFiles(dir, prefix = '') {
+  return readdirSync(dir).flatMap((f) => {
+    const full = path.join(dir, f);
+    if (statSync(full).isDirectory()) return pageFiles(full, prefix + f + '/');
+    return f.endsWith('.gz') ? [] : [prefix + f];
+  });
+}
+
 let files;
 try {
-  files = readdirSync(pageDir).filter((f) => statSync(path.join(pageDir, f)).isFile());
+  files = pageFiles(pageDir);
 } catch {
   console.error(`web-measure: there is no page in ${pageDir} ('make web' builds it)`);
   process.exit(1);
@@ -42,7 +51,8 @@ let disk = 0,
   rest = [0, 0];
 for (const f of [...main, ...files.filter((f) => !main.includes(f)).sort()]) {
   const bytes = readFileSync(path.join(pageDir, f));
-  const zipped = gzipSync(bytes, { level: 9 }).length;
+  const packed = path.join(pageDir, f + '.gz');
+  const zipped = existsSync(packed) ? statSync(packed).size : gzipSync(bytes, { level: 9 }).length;
   disk += bytes.length;
   sent += zipped;
   if (main.includes(f)) {

@@ -4,12 +4,14 @@ import { readFile } from 'node:fs/promises';
 
 // A new browser context on the page (address search part: '?test-scene'),
 // once the game's first frame is on the screen. initScript, when given, runs
-// in the page before any of its own scripts. Console errors and uncaught
-// exceptions are collected for expectNoErrors().
-export async function openGame(browser, url, contextOptions, search = '', initScript = null) {
+// in the page before any of its own scripts; beforeLoad(context, page) runs
+// before the page is opened (to emulate a device through the DevTools protocol).
+// Console errors and uncaught exceptions are collected for expectNoErrors().
+export async function openGame(browser, url, contextOptions, search = '', initScript = null, beforeLoad = null) {
   const context = await browser.newContext(contextOptions);
   const page = await context.newPage();
   if (initScript) await page.addInitScript(initScript);
+  if (beforeLoad) await beforeLoad(context, page);
   const errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console error: ${m.text()}`);
@@ -66,11 +68,11 @@ export async function waitForQuery(page, text, predicate, timeoutMs) {
   }
 }
 
-// How many distinct colours a PNG has (decoded by the browser itself), so a
-// blank or black picture is told from a drawn one. Sampled on a grid.
-export async function distinctColours(page, file) {
+// A PNG decoded by the browser itself, kept in the page as its ImageData
+// (a handle to pass to page.evaluate).
+export async function pagePicture(page, file) {
   const png = (await readFile(file)).toString('base64');
-  return page.evaluate(async (png) => {
+  return page.evaluateHandle(async (png) => {
     const image = new Image();
     image.src = `data:image/png;base64,${png}`;
     await image.decode();
@@ -79,16 +81,32 @@ export async function distinctColours(page, file) {
     canvas.height = image.height;
     const g = canvas.getContext('2d');
     g.drawImage(image, 0, 0);
-    const pixels = g.getImageData(0, 0, image.width, image.height).data;
+    return g.getImageData(0, 0, image.width, image.height);
+  }, png);
+}
+
+// How many distinct colours a PNG has, so a blank or black picture is told
+// from a drawn one. Sampled on a grid.
+export async function distinctColours(page, file) {
+  return page.evaluate((image) => {
     const seen = new Set();
     const step = Math.max(1, Math.floor(Math.min(image.width, image.height) / 200));
     for (let y = 0; y < image.height; y += step)
       for (let x = 0; x < image.width; x += step) {
         const i = (y * image.width + x) * 4;
-        seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+        seen.add((image.data[i] << 16) | (image.data[i + 1] << 8) | image.data[i + 2]);
       }
     return seen.size;
-  }, png);
+  }, await pagePicture(page, file));
+}
+
+// The colours of a PNG at the middle column of some rows (fractions of its height).
+export async function bandColours(page, file, rows) {
+  return page.evaluate(([image, rows]) => rows.map((fraction) => {
+    const y = Math.min(image.height - 1, Math.floor(fraction * image.height));
+    const i = (y * image.width + Math.floor(image.width / 2)) * 4;
+    return [y, Array.from(image.data.slice(i, i + 3))];
+  }), [await pagePicture(page, file), rows]);
 }
 
 // One finger on the page through the DevTools protocol, the way a touch screen

@@ -31,6 +31,7 @@ const { launchChromium, PHONE_LANDSCAPE, PHONE_PORTRAIT } = await import('./brow
 const { startServer } = await import('./static-server.mjs');
 const tools = await import('./page-tools.mjs');
 const { openGame, waitForGame, query, waitForQuery, screenPosition, canvasSize, distinctColours } = tools;
+const { bandColours, pagePicture } = tools;
 const { TouchScreen } = tools;
 
 function check(condition, message) {
@@ -40,6 +41,24 @@ function check(condition, message) {
 function near(got, want, tolerance, what) {
   const close = typeof got === 'number' && Math.abs(got - want) <= tolerance;
   check(close, `${what}: got ${got}, want ${want} ± ${tolerance}`);
+}
+
+// Run in the page before its scripts: window.open only records what it was asked to open.
+function recordOpenedPages() {
+  window.openedPages = [];
+  window.open = (...args) => {
+    window.openedPages.push(args);
+    return null;
+  };
+}
+
+// The test scene's hum loops from the start; AL_PLAYING is 0x1012.
+function playingVoices(page) {
+  return page.evaluate(() => Object.values(AL.currentCtx.sources).filter((s) => s.state === 0x1012).length);
+}
+
+function turnPicture(page) {
+  return page.evaluate(() => getComputedStyle(document.getElementById('turn-device')).display);
 }
 
 async function picture(page, name) {
@@ -147,13 +166,7 @@ const cases = [
     name: 'store-page',
     about: 'the rate-us button opens the store page in a new tab, with no handle back to the game',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '', () => {
-        window.openedPages = [];
-        window.open = (...args) => {
-          window.openedPages.push(args);
-          return null;
-        };
-      });
+      const game = await env.open(PHONE_LANDSCAPE, '', recordOpenedPages);
       const { page } = game;
       await waitForQuery(page, 'rateusButton.enabled', (v) => v === true, 30000);
       const button = await screenPosition(page, 'rateusButton');
@@ -245,12 +258,10 @@ const cases = [
   },
   {
     name: 'rotation',
-    about: 'turned upright, a phone shows the turn-your-device picture; the canvas follows every turn',
+    about: 'upright, a phone shows the turn-your-device picture; the canvas follows every resize and turn',
     async run(env) {
       const upright = await env.open(PHONE_PORTRAIT);
-      const shown = (page) =>
-        page.evaluate(() => getComputedStyle(document.getElementById('turn-device')).display);
-      check((await shown(upright.page)) !== 'none', 'a phone held upright is not asked to turn');
+      check((await turnPicture(upright.page)) !== 'none', 'a phone held upright is not asked to turn');
       check((await distinctColours(upright.page, await picture(upright.page, 'phone-portrait.png'))) >= 6,
             'the turn-your-device picture is blank');
       upright.expectNoErrors();
@@ -263,22 +274,388 @@ const cases = [
           return c.width === w * 3 && c.height === h * 3;
         }, [w, h], { timeout: 5000 });
       const playAt = async () => Object.values(await screenPosition(page, 'playButton'));
-      check((await shown(page)) === 'none', 'a phone on its side is asked to turn');
+      check((await turnPicture(page)) === 'none', 'a phone on its side is asked to turn');
       const sideways = await playAt();
+      // A smaller phone on its side: the game maps touches in the new size.
+      await page.setViewportSize({ width: 740, height: 360 });
+      await drawn(740, 360);
+      const smaller = await playAt();
+      check(smaller[0] < 740 && smaller[1] < 360 && (smaller[0] !== sideways[0] || smaller[1] !== sideways[1]),
+            `on a smaller screen, play is still mapped to ${sideways} (now ${smaller})`);
+      // Upright and back: the game waits behind the picture, then follows the turn back.
       await page.setViewportSize({ width: 390, height: 844 });
-      await drawn(390, 844);
-      check((await shown(page)) !== 'none', 'turned upright, the phone is not asked to turn');
-      const tall = await playAt();
-      check(tall[0] < 390 && tall[1] < 844 && (tall[0] !== sideways[0] || tall[1] !== sideways[1]),
-            `upright, play is still mapped to ${sideways} on the screen (now ${tall})`);
+      await page.waitForFunction(() => garage.covered, null, { timeout: 5000 });
+      check((await turnPicture(page)) !== 'none', 'turned upright, the phone is not asked to turn');
       await page.setViewportSize({ width: 844, height: 390 });
       await drawn(844, 390);
-      // The game maps touches in the new size again: play is back where it was.
+      await page.waitForFunction(() => !garage.covered, null, { timeout: 5000 });
       const back = await playAt();
       near(back[0], sideways[0], 0.5, 'playButton.screenx after turning back');
       near(back[1], sideways[1], 0.5, 'playButton.screeny after turning back');
-      check((await shown(page)) === 'none', 'turned back, the phone is still asked to turn');
+      check((await turnPicture(page)) === 'none', 'turned back, the phone is still asked to turn');
       game.expectNoErrors();
+    },
+  },
+  {
+    name: 'portrait-pause',
+    about: 'behind the turn-your-device picture game time and sound stand still; turned back, both go on',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
+      const { page } = game;
+      check((await playingVoices(page)) > 0, 'the test scene plays no sound to pause');
+      await page.setViewportSize({ width: 390, height: 844 });
+      await page.waitForFunction(() => garage.covered, null, { timeout: 5000 });
+      await page.waitForTimeout(100);
+      const before = await query(page, 'time');
+      await page.waitForTimeout(700);
+      near(await query(page, 'time'), before, 0.02, 'game time behind the picture');
+      check((await playingVoices(page)) === 0, 'sound goes on behind the turn-your-device picture');
+      await page.setViewportSize({ width: 844, height: 390 });
+      await waitForQuery(page, 'time', (v) => v > before + 0.3, 10000);
+      check((await playingVoices(page)) > 0, 'sound does not come back when the phone is turned back');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'narrow-desktop',
+    about: 'a narrow desktop window without touch shows the game with the backdrop around it, not the turn picture',
+    async run(env) {
+      const game = await env.open({ viewport: { width: 420, height: 760 } });
+      const { page } = game;
+      check((await turnPicture(page)) === 'none', 'a desktop window is asked to turn a device');
+      check(!(await page.evaluate(() => garage.covered)), 'the game waits behind a picture on a desktop');
+      const start = await query(page, 'time');
+      await waitForQuery(page, 'time', (v) => v > start + 0.5, 10000);
+      const file = await picture(page, 'desktop-narrow.png');
+      check((await distinctColours(page, file)) >= 16, 'the narrow window shows no game');
+      // Above and below the design area the backdrop shows, not a black band.
+      const bands = await bandColours(page, file, [0.03, 0.97]);
+      for (const [row, colour] of bands)
+        check(colour.some((c) => c > 40), `row ${row} of the narrow window is black: ${colour}`);
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'rim-taps',
+    about: 'on a phone, play and rate-us answer taps near the rims of their round faces, not past them',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '', recordOpenedPages);
+      const { page } = game;
+      // The start-up has set both touch boxes to 1 x 1 units and the buttons have bounced in.
+      await waitForQuery(page, 'playButton.has.ButtonEffect', (v) => v === true, 30000);
+      await waitForQuery(page, 'playButton.scalex', (v) => Math.abs(v - 1) < 0.001, 10000);
+      const play = await screenPosition(page, 'playButton');
+      const star = await screenPosition(page, 'rateusButton');
+      const unit = (star.x - play.x) / ((await query(page, 'rateusButton.x')) - (await query(page, 'playButton.x')));
+      // The faces drawn: play 0.83 units in radius (60 px here), the star's button 0.56 (40 px).
+      const starRadius = 0.56 * unit, playRadius = 0.83 * unit;
+      const opened = () => page.evaluate(() => window.openedPages.length);
+      const results = [];
+      for (let i = 0; i < 8; ++i) {
+        const a = (i * Math.PI) / 4, r = (starRadius * 38) / 40;
+        const before = await opened();
+        await page.touchscreen.tap(star.x + Math.cos(a) * r, star.y + Math.sin(a) * r);
+        await page.waitForTimeout(120);
+        results.push([`rate-us ${r.toFixed(0)} px at ${i * 45}°`, (await opened()) > before]);
+      }
+      // The corner of the square around the star is past its round face.
+      const corner = 0.5 * unit;
+      const before = await opened();
+      await page.touchscreen.tap(star.x + corner, star.y - corner);
+      await page.waitForTimeout(120);
+      const cornerAnswered = (await opened()) > before;
+      // Play's rim on the diagonal, where a 1 x 1 box reaches only 51 px.
+      const r = (playRadius * 58) / 60;
+      await page.touchscreen.tap(play.x - r * Math.SQRT1_2, play.y - r * Math.SQRT1_2);
+      await page.waitForTimeout(120);
+      const playAnswered = (await query(page, 'Loading.scalex')) === 1;
+      results.push([`play ${r.toFixed(0)} px at 225°`, playAnswered]);
+      console.log('    rim taps: ' + results.map(([what, hit]) => `${what} ${hit ? 'hit' : 'MISSED'}`).join('; ') +
+                  `; rate-us square corner ${cornerAnswered ? 'ANSWERED' : 'no answer'}`);
+      for (const [what, hit] of results) check(hit, `the tap on the rim (${what}) did nothing`);
+      check(!cornerAnswered, 'a tap in the corner of the square around the rate-us star answered');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'safe-area',
+    about: 'on a notched phone the design area and the sound button keep clear of the notch; the backdrop fills it',
+    async run(env) {
+      const insets = { top: 0, left: 47, bottom: 21, right: 47 };
+      const game = await env.open(PHONE_LANDSCAPE, '', null, async (context, page) => {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      });
+      const { page } = game;
+      const safe = await page.evaluate(() => garage.safeArea);
+      check(safe.left === 47 && safe.right === 47 && safe.bottom === 21 && safe.top === 0,
+            `the page measures the safe area as ${JSON.stringify(safe)}`);
+      await waitForQuery(page, 'character.x', (v) => Math.abs(v + 2.924811) < 0.001, 30000);
+      // Where the design area is on the screen, from two objects' places in the world and on the screen.
+      const a = { x: await query(page, 'character.x'), y: await query(page, 'character.y') };
+      const b = { x: await query(page, 'rateusButton.x'), y: await query(page, 'rateusButton.y') };
+      const sa = await screenPosition(page, 'character'), sb = await screenPosition(page, 'rateusButton');
+      const unit = (sb.x - sa.x) / (b.x - a.x);
+      const left = sa.x - (a.x + 4.8) * unit, right = sa.x + (4.8 - a.x) * unit;
+      const top = sa.y - (2.7 - a.y) * unit, bottom = sa.y + (a.y + 2.7) * unit;
+      const area = [left, top, right, bottom].map((v) => v.toFixed(1)).join(', ');
+      check(left >= 47 - 0.5 && right <= 844 - 47 + 0.5 && top >= -0.5 && bottom <= 390 - 21 + 0.5,
+            `the design area (${area}) reaches into the notch or the home bar`);
+      const button = await page.evaluate(() => document.getElementById('sound').getBoundingClientRect().toJSON());
+      check(button.right <= 844 - 47 && button.top >= 0, `the sound button (${JSON.stringify(button)}) is under the notch`);
+      // The strips by the notch show the backdrop, not black.
+      const file = await picture(page, 'phone-notched.png');
+      const strip = await page.evaluate((image) => {
+        const width = Math.floor((image.width * 40) / 844);
+        let dark = 0;
+        for (let y = 0; y < image.height; ++y)
+          for (let x = 0; x < width; ++x) {
+            const i = (y * image.width + x) * 4;
+            if (image.data[i] + image.data[i + 1] + image.data[i + 2] < 60) ++dark;
+          }
+        return dark / (width * image.height);
+      }, await pagePicture(page, file));
+      check(strip < 0.2, `the strip by the notch is ${Math.round(strip * 100)}% black`);
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'sound-button',
+    about: 'the sound button and the M key switch the sound off and on; the choice is kept for the next visit',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?test-scene');
+      const { page } = game;
+      const gain = () => page.evaluate(() => AL.currentCtx.gain.gain.value);
+      const pressed = () => page.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed'));
+      check((await gain()) === 1 && (await pressed()) === 'true', 'the sound does not start on');
+      const box = await page.evaluate(() => document.getElementById('sound').getBoundingClientRect().toJSON());
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await page.waitForFunction(() => !garage.soundOn, null, { timeout: 5000 });
+      check((await gain()) === 0, 'the sound button left the sound on');
+      check((await pressed()) === 'false', 'the button does not show that the sound is off');
+      check((await query(page, 'scene')) === 0 && (await playingVoices(page)) > 0,
+            'the tap on the sound button reached the game');
+      // The next visit starts silent.
+      await page.reload();
+      await waitForGame(page);
+      check(!(await page.evaluate(() => garage.soundOn)) && (await gain()) === 0, 'the next visit forgot the sound was off');
+      // The M key switches it back on.
+      await page.keyboard.press('m');
+      await page.waitForFunction(() => garage.soundOn, null, { timeout: 5000 });
+      check((await gain()) === 1, 'the M key left the sound off');
+      check((await page.evaluate(() => localStorage.getItem('little-garage.sound'))) === 'on', 'the M key is not kept');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'page-font',
+    about: 'the page\'s own texts are drawn in the game\'s font, which the page ships',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE);
+      const { page } = game;
+      const font = await page.evaluate(async () => {
+        await document.fonts.ready;
+        const family = getComputedStyle(document.getElementById('loading-text')).fontFamily;
+        const faces = [...document.fonts].map((f) => [f.family.replace(/"/g, ''), f.status]);
+        const fetched = performance.getEntriesByType('resource').map((e) => new URL(e.name))
+          .filter((u) => u.origin === location.origin && u.pathname.endsWith('.ttf')).map((u) => u.pathname);
+        return { family, faces, fetched,
+                 usable: document.fonts.check('bold 18px "Little Garage Quicksand"', 'Opening the garage…') };
+      });
+      const first = font.family.split(',')[0].replace(/"/g, '').trim();
+      check(first === 'Little Garage Quicksand', `the loading text is set in ${font.family}`);
+      check(font.faces.some(([family, status]) => family === first && status === 'loaded'),
+            `the page's font did not load: ${JSON.stringify(font.faces)}`);
+      check(font.fetched.includes('/fonts/quicksand-bold.ttf'), `the font came from ${font.fetched.join(', ') || 'nowhere'}`);
+      check(font.usable, 'the page\'s font cannot draw its own texts');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'context-loss',
+    about: 'a lost WebGL context comes back with every texture: the game draws as before and goes on meanwhile',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE);
+      const { page } = game;
+      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 30000);
+      const before = await distinctColours(page, await picture(page, 'context-before.png'));
+      await page.evaluate(() => {
+        window.lostContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+        window.lostContext.loseContext();
+      });
+      const lostAt = await query(page, 'time');
+      await waitForQuery(page, 'time', (v) => v > lostAt + 0.3, 10000);  // the game goes on without a picture
+      await page.evaluate(() => window.lostContext.restoreContext());
+      await page.waitForFunction(() => !document.getElementById('canvas').getContext('webgl').isContextLost(), null,
+                                 { timeout: 5000 });
+      await page.waitForTimeout(500);
+      const after = await distinctColours(page, await picture(page, 'context-after.png'));
+      check(after >= 16 && after >= before / 2,
+            `after the context came back the picture has ${after} colours (${before} before): textures lost`);
+      const glError = await page.evaluate(() => document.getElementById('canvas').getContext('webgl').getError());
+      check(glError === 0, `WebGL reports error ${glError} after the restore`);
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'content-policy',
+    about: 'the page runs under a Content Security Policy with no inline script or handler, and breaks none of it',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '', () => {
+        window.policyViolations = [];
+        document.addEventListener('securitypolicyviolation', (e) =>
+          window.policyViolations.push(`${e.violatedDirective}: ${e.blockedURI}`));
+      });
+      const { page } = game;
+      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 30000);
+      const found = await page.evaluate(() => ({
+        policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content || '',
+        inlineScripts: document.querySelectorAll('script:not([src])').length,
+        handlers: [...document.querySelectorAll('*')].flatMap((e) =>
+          [...e.attributes].filter((a) => a.name.startsWith('on')).map((a) => `${e.tagName}.${a.name}`)),
+        violations: window.policyViolations,
+      }));
+      check(/script-src 'self'/.test(found.policy) && !/unsafe-inline/.test(found.policy),
+            `the page's policy is "${found.policy}"`);
+      check(found.inlineScripts === 0, `${found.inlineScripts} inline scripts`);
+      check(found.handlers.length === 0, `inline handlers: ${found.handlers.join(', ')}`);
+      check(found.violations.length === 0, `the policy was broken: ${found.violations.join('; ')}`);
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'full-screen',
+    about: 'the first tap on a phone asks for full screen, once; a desktop click never does',
+    async run(env) {
+      const recordAsks = () => {
+        window.fullScreenAsks = 0;
+        Element.prototype.requestFullscreen = function () {
+          window.fullScreenAsks += 1;
+          return Promise.resolve();
+        };
+      };
+      const phone = await env.open(PHONE_LANDSCAPE, '?test-scene', recordAsks);
+      await phone.page.touchscreen.tap(40, 40);
+      await phone.page.touchscreen.tap(60, 40);
+      const asks = await phone.page.evaluate(() => window.fullScreenAsks);
+      check(asks === 1, `two taps on a phone asked for full screen ${asks} times`);
+      phone.expectNoErrors();
+      const desktop = await env.open({ viewport: { width: 1024, height: 576 } }, '?test-scene', recordAsks);
+      await desktop.page.mouse.click(40, 40);
+      const desktopAsks = await desktop.page.evaluate(() => window.fullScreenAsks);
+      check(desktopAsks === 0, `a desktop click asked for full screen ${desktopAsks} times`);
+      const manifest = JSON.parse(await desktop.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.text())));
+      check(manifest.display === 'fullscreen', `the installed app opens as "${manifest.display}"`);
+      desktop.expectNoErrors();
+    },
+  },
+  {
+    name: 'offline-copies',
+    about: 'two copies of the game on one site keep an offline cache each, named for their paths',
+    async run(env) {
+      const { mkdtempSync, symlinkSync, rmSync } = await import('node:fs');
+      const { tmpdir } = await import('node:os');
+      const site = mkdtempSync(path.join(tmpdir(), 'garage-site-'));
+      symlinkSync(pageDir, path.join(site, 'a'));
+      symlinkSync(pageDir, path.join(site, 'b'));
+      const served = await startServer(site);
+      try {
+        const context = await browser.newContext(PHONE_LANDSCAPE);
+        env.adopt(context);
+        const page = await context.newPage();
+        const names = () => page.evaluate(() => caches.keys());
+        for (const copy of ['a/', 'b/']) {
+          await page.goto(served.url + copy);
+          await waitForGame(page);
+          await page.evaluate(() => navigator.serviceWorker.ready);
+          await page.waitForFunction(async (copy) => (await caches.keys()).some((n) => n.includes(`/${copy}`)), copy,
+                                     { timeout: 10000, polling: 100 });
+        }
+        const kept = await names();
+        for (const copy of ['/a/', '/b/'])
+          check(kept.some((n) => n.startsWith(`little-garage:${copy}:`)), `no offline cache for ${copy}: ${kept.join(', ')}`);
+      } finally {
+        served.server.close();
+        rmSync(site, { recursive: true, force: true });
+      }
+    },
+  },
+  {
+    name: 'offline-update',
+    about: 'a new build\'s worker fills its cache past the HTTP cache and waits for the next visit to take over',
+    async run(env) {
+      const { mkdtempSync, cpSync, readFileSync, writeFileSync, rmSync } = await import('node:fs');
+      const { tmpdir } = await import('node:os');
+      const site = mkdtempSync(path.join(tmpdir(), 'garage-update-'));
+      cpSync(pageDir, site, { recursive: true });
+      // A server that lets the browser keep files for an hour, as many do.
+      const served = await startServer(site, 0, { cacheSeconds: 3600 });
+      try {
+        const context = await browser.newContext(PHONE_LANDSCAPE);
+        env.adopt(context);
+        const page = await context.newPage();
+        await page.goto(served.url);
+        await waitForGame(page);
+        const first = await page.evaluate(async () => (await navigator.serviceWorker.ready).active.scriptURL);
+        // The second visit is served by the worker.
+        await page.reload();
+        await waitForGame(page);
+        check(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)), 'the second visit has no worker');
+        // The next build: a changed style sheet, and so a new worker.
+        const css = path.join(site, 'style.css'), worker = path.join(site, 'sw.js');
+        writeFileSync(css, readFileSync(css, 'utf8') + '\n/* the next build */\n');
+        writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+        const state = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          await registration.update();
+          const incoming = registration.installing || registration.waiting;
+          if (incoming && incoming.state === 'installing')
+            await new Promise((done) => incoming.addEventListener('statechange', done));
+          await new Promise((done) => setTimeout(done, 300));
+          const names = await caches.keys();
+          const next = names.find((n) => n.endsWith(':next'));
+          const kept = next && (await (await caches.open(next)).match('style.css'));
+          return {
+            waiting: Boolean(registration.waiting),
+            active: registration.active && registration.active.scriptURL,
+            activeState: registration.active && registration.active.state,
+            names,
+            css: kept ? await kept.text() : null,
+          };
+        });
+        check(state.waiting, `the new worker did not wait for the next visit (the active one is ${state.activeState})`);
+        check(state.active === first && state.activeState === 'activated', 'the old worker was pushed out mid-visit');
+        check(state.css !== null, `the new worker made no cache of its own: ${state.names.join(', ')}`);
+        check(state.css.includes('the next build'), 'the new worker cached the old style sheet from the HTTP cache');
+      } finally {
+        served.server.close();
+        rmSync(site, { recursive: true, force: true });
+      }
+    },
+  },
+  {
+    name: 'compressed',
+    about: 'the page is served gzip-compressed to browsers that take it, and plain to those that do not',
+    async run() {
+      const { request } = await import('node:http');
+      const { gunzipSync } = await import('node:zlib');
+      const { readFileSync } = await import('node:fs');
+      const get = (file, headers) => new Promise((resolve, reject) => {
+        request(url + file, { headers }, (response) => {
+          const chunks = [];
+          response.on('data', (c) => chunks.push(c));
+          response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(chunks) }));
+        }).on('error', reject).end();
+      });
+      for (const file of ['garage.wasm', 'garage.data', 'garage.js', 'index.html']) {
+        const plain = readFileSync(path.join(pageDir, file));
+        const packed = await get(file, { 'Accept-Encoding': 'gzip, deflate, br' });
+        check(packed.headers['content-encoding'] === 'gzip', `${file} is not sent compressed`);
+        check(packed.body.length < plain.length, `${file} compressed is ${packed.body.length} bytes of ${plain.length}`);
+        check(gunzipSync(packed.body).equals(plain), `${file} compressed is not the file`);
+        const refused = await get(file, { 'Accept-Encoding': 'gzip;q=0, identity' });
+        check(!refused.headers['content-encoding'] && refused.body.equals(plain), `${file} is compressed for a client that refused gzip`);
+      }
     },
   },
   {
@@ -296,18 +673,15 @@ const cases = [
           });
           document.dispatchEvent(new Event('visibilitychange'));
         }, hidden);
-      // The test scene's hum loops from the start; AL_PLAYING is 0x1012.
-      const playingVoices = () =>
-        page.evaluate(() => Object.values(AL.currentCtx.sources).filter((s) => s.state === 0x1012).length);
-      check((await playingVoices()) > 0, 'the test scene plays no sound to pause');
+      check((await playingVoices(page)) > 0, 'the test scene plays no sound to pause');
       await setHidden(true);
       const before = await query(page, 'time');
       await page.waitForTimeout(600);
       near(await query(page, 'time'), before, 0.02, 'game time while hidden');
-      check((await playingVoices()) === 0, 'sound goes on while the page is hidden');
+      check((await playingVoices(page)) === 0, 'sound goes on while the page is hidden');
       await setHidden(false);
       await waitForQuery(page, 'time', (v) => v > before + 0.3, 10000);
-      check((await playingVoices()) > 0, 'sound does not come back with the page');
+      check((await playingVoices(page)) > 0, 'sound does not come back with the page');
       game.expectNoErrors();
     },
   },
@@ -356,7 +730,7 @@ const cases = [
       await page.evaluate(() => navigator.serviceWorker.ready);
       const cached = await page.evaluate(async () => {
         const names = await caches.keys();
-        const cache = await caches.open(names.find((n) => n.startsWith('little-garage-')));
+        const cache = await caches.open(names.find((n) => n.startsWith('little-garage:')));
         return (await cache.keys()).map((r) => new URL(r.url).pathname);
       });
       for (const file of ['/garage.wasm', '/garage.data', '/garage.js', '/index.html'])
@@ -382,8 +756,8 @@ try {
     const contexts = [];
     const env = {
       adopt: (context) => contexts.push(context),
-      open: async (options, search = '', initScript = null) => {
-        const game = await openGame(browser, url, options, search, initScript);
+      open: async (options, search = '', initScript = null, beforeLoad = null) => {
+        const game = await openGame(browser, url, options, search, initScript, beforeLoad);
         contexts.push(game.context);
         return game;
       },

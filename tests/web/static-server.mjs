@@ -1,5 +1,7 @@
 // A small static file server for the web page, on the loopback address only:
-// the browser tests, scripts/web-serve and scripts/web-measure use it.
+// the browser tests, scripts/web-serve and scripts/web-measure use it. A file
+// with a precompressed copy beside it (file.gz, which 'make web' writes) goes
+// out compressed to a browser that takes gzip.
 import { createReadStream } from 'node:fs';
 import { stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -16,6 +18,8 @@ const TYPES = {
   '.json': 'application/json',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
+  '.ttf': 'font/ttf',
+  '.gz': 'application/gzip',
 };
 
 // The file a request path names inside root, or null for anything that would
@@ -34,8 +38,27 @@ export function fileFor(root, urlPath) {
   return file.endsWith(path.sep) || file === root ? path.join(file, 'index.html') : file;
 }
 
+// True when the request's Accept-Encoding takes gzip (and does not refuse it with q=0).
+export function takesGzip(acceptEncoding) {
+  for (const part of String(acceptEncoding || '').toLowerCase().split(',')) {
+    const [coding, ...params] = part.trim().split(';').map((p) => p.trim());
+    if (coding !== 'gzip' && coding !== '*') continue;
+    const q = params.find((p) => p.startsWith('q='));
+    return !q || Number(q.slice(2)) > 0;
+  }
+  return false;
+}
+
+// The precompressed copy of a file, when there is one no older than the file.
+async function gzipped(file, info) {
+  const packed = await stat(file + '.gz').catch(() => null);
+  return packed && packed.isFile() && packed.mtimeMs >= info.mtimeMs ? { file: file + '.gz', info: packed } : null;
+}
+
 // Resolves to { server, url } once listening; port 0 picks a free one.
-export function startServer(directory, port = 0) {
+// cacheSeconds lets browsers keep files that long (as many real servers do);
+// by default every request asks again, so a rebuilt page always shows.
+export function startServer(directory, port = 0, { cacheSeconds = 0 } = {}) {
   const root = path.resolve(directory);
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -49,14 +72,17 @@ export function startServer(directory, port = 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
+    const packed = takesGzip(request.headers['accept-encoding']) ? await gzipped(file, info) : null;
+    const sent = packed || { file, info };
     response.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': info.size,
-      // Always the build on disk: a rebuilt page is never hidden by the HTTP cache.
-      'Cache-Control': 'no-cache',
+      'Content-Length': sent.info.size,
+      ...(packed ? { 'Content-Encoding': 'gzip' } : {}),
+      Vary: 'Accept-Encoding',
+      'Cache-Control': cacheSeconds > 0 ? `max-age=${cacheSeconds}` : 'no-cache',
     });
     if (request.method === 'HEAD') response.end();
-    else createReadStream(file).pipe(response);
+    else createReadStream(sent.file).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -21,7 +21,8 @@ struct Sprite {
     float alpha = 1.0f;  // the tint is always white with an alpha in this game
     int order = 0;       // sorting order: higher draws on top
     bool flip_x = false;
-    // Drawn outside the design area too: the backdrop that fills wide and tall screens.
+    // The scene's backdrop, the picture that fills wide and tall screens around
+    // the design area (drawn like any sprite; pictures of the parked places compare against it).
     bool backdrop = false;
 };
 
@@ -31,9 +32,14 @@ struct Button {
     bool enabled = true;
 };
 
+// Where a finger counts as touching the object. It never answers less than
+// the object's drawn face: a smaller size (a script's, or the content's) only
+// adds to the face, it cannot cut into it.
 struct TouchBox {
+    enum class Shape { Box, Circle };  // a circle is the ellipse inside the size
     Vec2 size{1, 1};  // local units, centred on the object (plus offset)
     Vec2 offset{0, 0};
+    Shape shape = Shape::Box;  // also the shape of the drawn face: round buttons answer as a circle
 };
 
 // Bounds without a picture: an invisible target area a dragged tool is tested against.

@@ -10,7 +10,8 @@
 //     "position": [x, y, z]   "rotation": z or [x, y, z]   "scale": [x, y] or [x, y, z]
 //     "sprite":     {"image": "collection/image", "alpha": 1, "order": 0, "backdrop": false, "flipX": false}
 //     "button":     {"handler": "playButton", "enabled": true}
-//     "touchBox":   {"size": [w, h], "offset": [x, y]}
+//     "touchBox":   {"size": [w, h], "offset": [x, y], "shape": "box" | "circle"}
+//                   (never less than the drawn face; "circle" for round faces)
 //     "bounds":     {"size": [w, h]}            invisible drawn bounds (a target area)
 //     "audio":      {"sound": "msg", "loop": false, "volume": 1, "playOnLoad": false}
 //     "particles":  {"image": "shared/star", "rate", "burst", "duration", "looping", "lifetime", "speed",

@@ -37,6 +37,10 @@ public:
     void set_root(std::string root) { root_ = std::move(root); }
     const std::string& root() const { return root_; }
     std::map<std::string, std::unique_ptr<ImageCollection>>& loaded() { return loaded_; }
+    // The GL context went: every page is uploaded again when next drawn.
+    void forget_textures() {
+        for (auto& [name, collection] : loaded_) collection->page_textures.clear();
+    }
 
 private:
     std::string root_;

@@ -1,6 +1,6 @@
 // The one GLES2 sprite batcher (GLSL ES 1.00, so the same code runs on WebGL 1).
 // Quads arrive already sorted; the batcher merges runs that share a texture
-// and clip mode into one draw call. Premultiplied alpha throughout.
+// into one draw call. Premultiplied alpha throughout.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,6 @@ struct DrawQuad {
     Vec2 corners[4];                       // world units: bottom-left, bottom-right, top-right, top-left
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the top of the image
     float r = 1, g = 1, b = 1, a = 1;      // straight (not premultiplied) colour
-    bool clip = true;                      // false: drawn outside the design area too (backdrops)
 };
 
 class Renderer {
@@ -30,6 +29,9 @@ public:
     ~Renderer();
     // Needs a current GLES2 context. False (and error) when shaders fail.
     bool init(std::string& error);
+    // The context was lost: forgets every GL object without touching GL, so
+    // that init() can start again on the context given back.
+    void forget_context();
 
     // Uploads the PNG pages of a collection (once), filling page_textures.
     bool load_pages(ImageCollection& collection, std::string& error);

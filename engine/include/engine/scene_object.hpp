@@ -52,7 +52,9 @@ public:
     float world_rotation_z() const;
     void set_world_rotation_z(float z);
 
-    // The world-space box the sprite (or image view) covers; false without one.
+    // The local size the sprite (or image view) is drawn at; zero without one.
+    Vec2 drawn_size() const;
+    // The world-space box the sprite (or image view, or invisible bounds) covers; false without one.
     bool drawn_bounds(Rect& out) const;
 
     // Behaviours.

@@ -1,5 +1,6 @@
 // The sprite batcher. Quads are collected into one vertex array; a run of
-// quads with the same texture and clip mode becomes one draw call. Vertices
+// quads with the same texture becomes one draw call. Nothing is clipped: what
+// lies past the design area is drawn up to the screen's edge. Vertices
 // carry world positions, the shader scales them by the camera, so nothing is
 // transformed on the CPU twice.
 #include "engine/renderer.hpp"
@@ -28,12 +29,13 @@ attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
 uniform vec2 u_scale;
+uniform vec2 u_offset;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = vec4(a_position * u_scale, 0.0, 1.0);
+    gl_Position = vec4(a_position * u_scale + u_offset, 0.0, 1.0);
 }
 )";
 
@@ -56,7 +58,6 @@ struct Vertex {
 
 struct Batch {
     unsigned texture;
-    bool clip;
     int first_quad, quads;
 };
 
@@ -105,7 +106,7 @@ GLuint make_texture(const std::uint8_t* rgba, int width, int height, GLuint reus
 struct Renderer::Impl {
     bool ready = false;
     GLuint program = 0, vertex_buffer = 0, index_buffer = 0, white = 0;
-    GLint u_scale = -1, u_texture = -1;
+    GLint u_scale = -1, u_offset = -1, u_texture = -1;
     GLint max_texture_size = 0;
 
     std::vector<Vertex> vertices;
@@ -131,16 +132,8 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                         vertices.data());
         unsigned bound = ~0u;
-        int clipping = -1;
         for (const Batch& b : batches) {
             if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
-            if (int(b.clip) != clipping) {
-                clipping = b.clip;
-                if (b.clip)
-                    glEnable(GL_SCISSOR_TEST);
-                else
-                    glDisable(GL_SCISSOR_TEST);
-            }
             auto offset = static_cast<std::uintptr_t>(b.first_quad) * 6 * sizeof(GLushort);
             glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(offset));
@@ -194,6 +187,12 @@ Renderer::~Renderer() {
     glDeleteProgram(m.program);
 }
 
+void Renderer::forget_context() {
+    auto log = std::move(impl_->log);
+    impl_ = std::make_unique<Impl>();
+    impl_->log = std::move(log);
+}
+
 bool Renderer::init(std::string& error) {
     Impl& m = *impl_;
     if (m.ready) return true;
@@ -224,6 +223,7 @@ bool Renderer::init(std::string& error) {
         return false;
     }
     m.u_scale = glGetUniformLocation(m.program, "u_scale");
+    m.u_offset = glGetUniformLocation(m.program, "u_offset");
     m.u_texture = glGetUniformLocation(m.program, "u_texture");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m.max_texture_size);
 
@@ -376,12 +376,6 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glClearColor(clear_r, clear_g, clear_b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    Rect area = camera.design_area_pixels();  // top-left origin
-    int x0 = static_cast<int>(std::lround(area.min_x)), x1 = static_cast<int>(std::lround(area.max_x));
-    int y0 = static_cast<int>(std::lround(h - area.max_y)),
-        y1 = static_cast<int>(std::lround(h - area.min_y));
-    glScissor(x0, y0, x1 - x0, y1 - y0);
-
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -389,6 +383,9 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glUseProgram(m.program);
     const float k = camera.pixels_per_unit();
     glUniform2f(m.u_scale, w > 0 ? 2 * k / w : 0, h > 0 ? 2 * k / h : 0);
+    // The world's origin sits in the middle of the safe area, not always of the screen.
+    const Vec2 c = camera.centre();
+    glUniform2f(m.u_offset, w > 0 ? 2 * c.x / w - 1 : 0, h > 0 ? 1 - 2 * c.y / h : 0);
     glUniform1i(m.u_texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertex_buffer);
@@ -411,8 +408,8 @@ void Renderer::submit(const DrawQuad& quad) {
     if (!m.ready || quad.texture == 0) return;
     if (m.vertices.size() >= static_cast<std::size_t>(kMaxQuads) * 4) m.flush();
     const int index = static_cast<int>(m.vertices.size() / 4);
-    if (m.batches.empty() || m.batches.back().texture != quad.texture || m.batches.back().clip != quad.clip)
-        m.batches.push_back({quad.texture, quad.clip, index, 0});
+    if (m.batches.empty() || m.batches.back().texture != quad.texture)
+        m.batches.push_back({quad.texture, index, 0});
     ++m.batches.back().quads;
     const float a = std::clamp(quad.a, 0.0f, 1.0f);
     const std::uint8_t r = to_byte(quad.r * a), g = to_byte(quad.g * a), b = to_byte(quad.b * a),

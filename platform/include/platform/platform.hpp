@@ -23,6 +23,12 @@ struct Size {
     int width = 0, height = 0;
 };
 
+// How far in from each side of the window the game's buttons must stay to keep
+// clear of a notch or rounded corners, in window units; none on most screens.
+struct SafeArea {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // One decoded sound, mono or stereo 16-bit.
 using SoundId = int;
 using VoiceId = int;
@@ -84,8 +90,13 @@ public:
     virtual Size drawable_size() const = 0;
     virtual Size window_size() const = 0;
 
+    virtual SafeArea safe_area() const { return {}; }
+
     // True when a GLES2 context is current and frames should be drawn.
     virtual bool can_render() const = 0;
+    // Counts the GL contexts lost and given back (a phone drops WebGL in the
+    // background): when it changes, whatever was uploaded to the old one is gone.
+    virtual unsigned graphics_generation() const { return 0; }
     // Shows the frame just drawn.
     virtual void present() = 0;
     // Reads the current back buffer as RGBA, rows top to bottom. Call before present().
