@@ -203,10 +203,6 @@ bool App::screenshot(const std::string& file, std::string& error) {
         error = "no picture can be made here (headless without an offscreen context)";
         return false;
     }
-    if (!is_confined_path(file)) {
-        error = "the picture \"" + escape_controls(file) + "\" must stay inside the picture folder";
-        return false;
-    }
     std::filesystem::path path(file);
     if (!options_.screenshot_dir.empty()) path = std::filesystem::path(options_.screenshot_dir) / path;
     draw();
