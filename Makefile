@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 GARAGE := $(BUILD)/app/garage
 
-.PHONY: play test deps build demo bench web serve clean asan-test tsan-test fuzz soak
+.PHONY: play test tsan deps build demo bench web serve clean asan-test fuzz soak
 
 deps:
 	@scripts/install-deps
@@ -26,7 +26,7 @@ test: build
 	@if [ "$${GARAGE_NO_WEB:-0}" != 1 ]; then $(MAKE) --no-print-directory web; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory asan-test
-	@$(MAKE) --no-print-directory tsan-test
+	@$(MAKE) --no-print-directory tsan
 
 # The native tests again under ASan + UBSan: every report is fatal, leaks are
 # checked (tests/sanitizers/lsan.supp names the GL driver's modules only).
@@ -35,13 +35,6 @@ asan-test: deps
 	@test -f build/asan/CMakeCache.txt || cmake --preset asan
 	cmake --build build/asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) -E '^web_page$$'
-
-# The tests labelled "threads" under ThreadSanitizer; only their executables are built.
-tsan-test: deps
-	@cmake --preset tsan >/dev/null  # always: the list of thread test targets is written there
-	@targets=$$(cat build/tsan/thread_test_targets.txt); \
-	if [ -z "$$targets" ]; then echo "tsan: no tests are labelled threads"; \
-	else cmake --build build/tsan -j $(JOBS) --target $$targets && ctest --preset tsan -j $(JOBS); fi
 
 # libFuzzer on every harness at once for FUZZ_SECONDS each (clang, ASan + UBSan).
 FUZZ_SECONDS ?= 60
@@ -62,6 +55,13 @@ soak: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
 	  build/asan/tests/monkey_tests --frames=$(SOAK_FRAMES) --loads=$(SOAK_LOADS) --seed=$(SOAK_SEED)
 
+# The tests of what runs on more than one thread (the ad networks answer on
+# their own), under ThreadSanitizer.
+tsan: deps
+	cmake --preset tsan
+	cmake --build build/tsan -j $(JOBS) --target engine_tests game_tests
+	ctest --preset tsan -j $(JOBS)
+
 demo: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(GARAGE) --autoplay; \
@@ -71,10 +71,10 @@ demo: build
 	  echo "demo pictures: $(BUILD)/demo"; \
 	fi
 
-bench: build
-	$(BUILD)/bench/bench_tweens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	xvfb-run -a -s "-screen 0 1920x1080x24" $(CURDIR)/$(BUILD)/bench/bench_startup \
-	  $(CURDIR)/$(GARAGE) $(CURDIR)/$(BUILD)/bench/bare_window $(CURDIR)/bench/first_frame.scenario 9
+# The performance suite: one table of figures against peers and floors (bench/README.md).
+bench: build web
+	@GARAGE_BENCH=1 scripts/install-deps
+	bench/run $(BUILD)
 
 # The web page in build/web (the native assets in build/release come first).
 web: deps

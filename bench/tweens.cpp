@@ -7,47 +7,19 @@
 #include <tweeny.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/random.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/tween.hpp"
-
-// --- allocation counting ---------------------------------------------------------
-// Every plain operator new of this program goes through here.
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "allocation_counter.hpp"
+#include "rows.hpp"
 
 namespace {
 
@@ -92,6 +64,11 @@ Job job(int i) {
                        : kind == TweenKind::Scale ? eng::Vec3{0.5f + k, 1.5f - k, 1}
                                                   : eng::Vec3{0, 0, -720 + 1440 * k};
     return {kind, &kEasings[(i / 3) % kEasingCount], 0.5f + 0.25f * static_cast<float>(i % 7), target};
+}
+
+// The value a tween of that kind drives, for the sides that write it themselves.
+eng::Vec3& property(SceneObject& o, TweenKind kind) {
+    return kind == TweenKind::Move ? o.position : kind == TweenKind::Scale ? o.scale : o.rotation;
 }
 
 std::vector<std::unique_ptr<SceneObject>> make_objects(int n) {
@@ -154,9 +131,7 @@ struct TweenyWorkload {
         for (int i = 0; i < n; ++i) {
             Job j = job(i);
             SceneObject* o = objects[static_cast<std::size_t>(i)].get();
-            eng::Vec3 from = j.kind == TweenKind::Move    ? o->position
-                             : j.kind == TweenKind::Scale ? o->scale
-                                                          : o->rotation;
+            eng::Vec3 from = property(*o, j.kind);
             Tweeny3 t = tweeny::from(from.x, from.y, from.z).to(j.target.x, j.target.y, j.target.z);
             t.during(static_cast<std::uint32_t>(j.seconds * 1000));
             j.easing->apply_tweeny(t);
@@ -166,24 +141,58 @@ struct TweenyWorkload {
     void step() {
         for (TweenyTween& t : tweens) {
             const auto& v = t.tween.step(t.step * t.direction);
-            eng::Vec3 value{v[0], v[1], v[2]};
-            switch (t.kind) {
-                case TweenKind::Move:
-                    t.object->position = value;
-                    break;
-                case TweenKind::Scale:
-                    t.object->scale = value;
-                    break;
-                default:
-                    t.object->rotation = value;
-                    break;
-            }
+            property(*t.object, t.kind) = {v[0], v[1], v[2]};
             // Back and forth, like our ping-pong.
             float p = t.tween.progress();
             if (p >= 1)
                 t.direction = -1;
             else if (p <= 0)
                 t.direction = 1;
+        }
+    }
+};
+
+// --- the floor ----------------------------------------------------------------------
+// The least a tween step can be: start, end, length and an easing function
+// pointer, stepped in a loop and written to the same kind of object.
+
+struct PlainTween {
+    eng::Vec3 start, end;
+    float duration;
+    float elapsed = 0;
+    float direction = 1;
+    eng::EasingFunction ease;
+    SceneObject* object;
+    TweenKind kind;
+};
+
+struct FloorWorkload {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<PlainTween> tweens;
+
+    explicit FloorWorkload(int n) : objects(make_objects(n)) {
+        tweens.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Job j = job(i);
+            SceneObject* o = objects[static_cast<std::size_t>(i)].get();
+            eng::Vec3 from = property(*o, j.kind);
+            tweens.push_back({from, j.target, j.seconds, 0, 1, eng::easing_function(j.easing->ours), o, j.kind});
+        }
+    }
+    void step() {
+        for (PlainTween& t : tweens) {
+            t.elapsed += static_cast<float>(kFrameSeconds) * t.direction;
+            if (t.elapsed >= t.duration) {
+                t.elapsed = t.duration;
+                t.direction = -1;
+            } else if (t.elapsed <= 0) {
+                t.elapsed = 0;
+                t.direction = 1;
+            }
+            float e = t.ease(t.elapsed / t.duration);
+            property(*t.object, t.kind) = {t.start.x + (t.end.x - t.start.x) * e,
+                                           t.start.y + (t.end.y - t.start.y) * e,
+                                           t.start.z + (t.end.z - t.start.z) * e};
         }
     }
 };
@@ -197,12 +206,12 @@ void run_frames(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Workload w(n);
     for (int i = 0; i < kWarmUpFrames; ++i) w.step();
-    std::uint64_t allocations = g_allocations.load();
+    std::uint64_t allocations = bench::allocations();
     for (auto _ : state) {
         w.step();
         benchmark::ClobberMemory();
     }
-    allocations = g_allocations.load() - allocations;
+    allocations = bench::allocations() - allocations;
     state.counters["tweens"] = n;
     // Seconds per tween per frame; printed as e.g. "21.3n" (nanoseconds).
     state.counters["per_tween"] =
@@ -216,9 +225,9 @@ template <class Workload>
 double allocations_per_frame(int n, int frames) {
     Workload w(n);
     for (int i = 0; i < kWarmUpFrames; ++i) w.step();
-    std::uint64_t before = g_allocations.load();
+    std::uint64_t before = bench::allocations();
     for (int i = 0; i < frames; ++i) w.step();
-    return static_cast<double>(g_allocations.load() - before) / frames;
+    return static_cast<double>(bench::allocations() - before) / frames;
 }
 
 // Passes everything to the console and keeps the time per frame of each
@@ -252,21 +261,35 @@ void print_summary(const SummaryReporter& reporter) {
     };
     constexpr int kAllocationFrames = 1000;
     std::printf("\nTween step, ns per active tween per frame (real time; the median when repeated)\n");
-    std::printf("%8s %10s %10s %13s %18s %18s\n", "tweens", "ours", "tweeny", "ours/tweeny",
-                "ours allocs/frame", "tweeny allocs/frame");
+    std::printf("%8s %10s %10s %10s %12s %13s %18s\n", "tweens", "ours", "floor", "tweeny", "ours/floor",
+                "ours/tweeny", "ours allocs/frame");
+    double first = -1, last = -1;
     for (int n : kSizes) {
-        double ours = find("tweens/ours", n), theirs = find("tweens/tweeny", n);
+        double ours = find("tweens/ours", n), plain = find("tweens/floor", n), theirs = find("tweens/tweeny", n);
         double ours_allocs = allocations_per_frame<OurWorkload>(n, kAllocationFrames);
-        double tweeny_allocs = allocations_per_frame<TweenyWorkload>(n, kAllocationFrames);
-        if (ours < 0 || theirs < 0) {
-            std::printf("%8d %10s %10s %13s %18.3f %18.3f\n", n, "-", "-", "-", ours_allocs, tweeny_allocs);
-            continue;
-        }
-        std::printf("%8d %10.2f %10.2f %13.3f %18.3f %18.3f\n", n, ours, theirs, ours / theirs, ours_allocs,
-                    tweeny_allocs);
+        std::printf("%8d %10.2f %10.2f %10.2f %12.3f %13.3f %18.3f\n", n, ours, plain, theirs, ours / plain,
+                    ours / theirs, ours_allocs);
+        if (ours < 0) continue;
+        if (first < 0) first = ours;
+        last = ours;
+        std::string size = std::to_string(n);
+        if (plain > 0)
+            bench::row("tween step, " + size + " tweens, per tween", bench::figure(ours, "ns"),
+                       bench::figure(plain, "ns") + " floor", bench::ratio_text(ours / plain), "<= 1.3x",
+                       bench::met(ours / plain <= 1.3));
+        if (theirs > 0)
+            bench::row("tween step, " + size + " tweens, per tween", bench::figure(ours, "ns"),
+                       bench::figure(theirs, "ns") + " tweeny", bench::ratio_text(ours / theirs), "peer", "-");
+        bench::row("tween step, " + size + " tweens, heap allocations", bench::figure(ours_allocs, "/frame"),
+                   "0 floor", "-", "0", bench::met(ours_allocs == 0));
     }
     std::printf("(allocations counted over %d frames after %d warm-up frames)\n", kAllocationFrames,
                 kWarmUpFrames);
+    // Linear in the count: the cost per tween stays the same from 100 to 10,000.
+    if (first > 0 && last > 0)
+        bench::row("tween step per tween, 10,000 against 100", bench::figure(last, "ns"),
+                   bench::figure(first, "ns"), bench::ratio_text(last / first), "<= 1.5x (linear)",
+                   bench::met(last / first <= 1.5));
 }
 
 }  // namespace
@@ -274,7 +297,8 @@ void print_summary(const SummaryReporter& reporter) {
 int main(int argc, char** argv) {
     auto* ours = benchmark::RegisterBenchmark("tweens/ours", run_frames<OurWorkload>);
     auto* theirs = benchmark::RegisterBenchmark("tweens/tweeny", run_frames<TweenyWorkload>);
-    for (auto* b : {ours, theirs}) {
+    auto* plain = benchmark::RegisterBenchmark("tweens/floor", run_frames<FloorWorkload>);
+    for (auto* b : {ours, theirs, plain}) {
         for (int n : kSizes) b->Arg(n);
         b->Unit(benchmark::kNanosecond);
     }

@@ -29,7 +29,11 @@ const game::SceneEntry* scene_entry(int index) {
 }  // namespace
 
 int run_autoplay(App& app) {
-    eng::World& world = app.world();
+    return run_autoplay(app, !app.options().screenshot_dir.empty());
+}
+
+int run_autoplay(ScenarioHost& host, bool pictures) {
+    eng::World& world = host.world();
     for (;;) {
         int index = world.scene_index();
         const game::SceneEntry* scene = scene_entry(index);
@@ -47,7 +51,7 @@ int run_autoplay(App& app) {
         text << in.rdbuf();
         Scenario walk = parse_scenario(text.str());
         // Pictures of the tasks are taken only when a picture folder was given.
-        if (app.options().screenshot_dir.empty())
+        if (!pictures)
             std::erase_if(walk.lines, [](const ScenarioLine& l) {
                 return l.command && l.command->kind == CommandKind::Screenshot;
             });
@@ -55,7 +59,7 @@ int run_autoplay(App& app) {
         // A child's way through the scene: the walkthrough waits for what the
         // game shows (until ...) rather than for fixed times.
         std::ostringstream lines;
-        ScenarioRunner runner(app, lines);
+        ScenarioRunner runner(host, lines);
         auto wall_start = std::chrono::steady_clock::now();
         RunResult result = runner.run(walk);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();

@@ -44,35 +44,45 @@ Vec3 read_value(const SceneObject& o, TweenKind kind, bool local) {
 }
 
 // Writes only the axes the tween drives, so a drag or another tween on the
-// other axes keeps its value.
-void write_value(SceneObject& o, TweenKind kind, bool local, unsigned char axes, Vec3 v) {
-    auto merge = [v](Vec3 into, unsigned char which) {
-        for (int i = 0; i < 3; ++i)
-            if (has_axis(which, i)) into[i] = v[i];
-        return into;
-    };
+// other axes keeps its value. Runs for every tween every frame: kept inline,
+// with the component reads and writes spelt out so the value stays in registers.
+inline Vec3 merge(Vec3 into, Vec3 v, unsigned char which) {
+    if (which & kAxisX) into.x = v.x;
+    if (which & kAxisY) into.y = v.y;
+    if (which & kAxisZ) into.z = v.z;
+    return into;
+}
+
+inline void write_value(SceneObject& o, TweenKind kind, bool local, unsigned char axes, Vec3 v) {
     switch (kind) {
         case TweenKind::Move:
             if (local || !o.parent())
-                o.position = merge(o.position, axes);
+                o.position = merge(o.position, v, axes);
             else
-                o.set_world_position(merge(o.world_position(), axes));
+                o.set_world_position(merge(o.world_position(), v, axes));
             return;
         case TweenKind::Rotate:
             // x and y squash the drawing in the object's own frame; z turns in the world.
-            o.rotation = merge(o.rotation, static_cast<unsigned char>(axes & (kAxisX | kAxisY)));
-            if (has_axis(axes, 2)) o.set_world_rotation_z(v.z);
+            o.rotation = merge(o.rotation, v, static_cast<unsigned char>(axes & (kAxisX | kAxisY)));
+            if (axes & kAxisZ) {
+                if (o.parent())
+                    o.set_world_rotation_z(v.z);
+                else
+                    o.rotation.z = v.z;
+            }
             return;
         case TweenKind::Scale:
         case TweenKind::ShakeScale:
-            o.scale = merge(o.scale, axes);
+            o.scale = merge(o.scale, v, axes);
             return;
     }
 }
 
 // Exact at both ends: a finished tween sits on its target, a looped one on its start.
-float mix(float a, float b, float e) {
-    return e == 1 ? b : a + (b - a) * e;
+// Both sides are computed so the choice compiles to a select, not a branch.
+inline float mix(float a, float b, float e) {
+    float between = a + (b - a) * e;
+    return e == 1 ? b : between;
 }
 
 }  // namespace
@@ -95,6 +105,7 @@ struct TweenSystem::Tween {
     Ticks paused_at = -1;      // >= 0 while paused
     Vec3 start;                // read when it begins
     std::size_t end_rank = 0;  // position in the step it ended in, to order ties
+    Ticks last_cycle = 0;      // loops: the cycle the last step fell in
     Stage stage = Stage::Waiting;
 
     bool paused() const { return paused_at >= 0; }
@@ -144,7 +155,7 @@ struct TweenSystem::Tween {
 
     // Writes the value at now; a non-looping tween that has reached its end
     // writes its exact end value and becomes Ended.
-    void step(Ticks now, Random& random, std::size_t rank) {
+    [[gnu::always_inline]] inline void step(Ticks now, Random& random, std::size_t rank) {
         float progress = 1;
         bool ended = false;
         if (duration <= 0) {
@@ -155,7 +166,13 @@ struct TweenSystem::Tween {
         } else {
             // Cycles counted from the begin time, so no rounding builds up over many turns.
             Ticks elapsed = std::max<Ticks>(0, now - begin);
-            Ticks cycle = (elapsed + kDueSlack) / duration;
+            // Usually still the cycle of the last step (or the next one): a
+            // division only when the time jumped further.
+            Ticks reach = elapsed + kDueSlack;
+            Ticks cycle = last_cycle;
+            if (reach >= (cycle + 1) * duration) ++cycle;
+            if (reach < cycle * duration || reach >= (cycle + 1) * duration) cycle = reach / duration;
+            last_cycle = cycle;
             Ticks into = std::max<Ticks>(0, elapsed - cycle * duration);
             progress = static_cast<float>(to_fraction(into));
             if (request.loop == LoopMode::PingPong && (cycle & 1)) progress = 1 - progress;
@@ -169,7 +186,7 @@ struct TweenSystem::Tween {
 
     double to_fraction(Ticks t) const { return static_cast<double>(t) / static_cast<double>(duration); }
 
-    void write(float progress, Random& random) {
+    [[gnu::always_inline]] inline void write(float progress, Random& random) {
         Vec3 v;
         if (request.kind == TweenKind::ShakeScale) {
             float fade = 1 - progress;
@@ -178,7 +195,8 @@ struct TweenSystem::Tween {
                     v[i] = fade > 0 ? start[i] + request.target[i] * random.range(-1, 1) * fade : start[i];
         } else {
             float e = ease(progress);
-            for (int i = 0; i < 3; ++i) v[i] = mix(start[i], request.target[i], e);
+            v = {mix(start.x, request.target.x, e), mix(start.y, request.target.y, e),
+                 mix(start.z, request.target.z, e)};
         }
         write_value(*object, request.kind, request.local, request.axes, v);
     }
@@ -232,12 +250,13 @@ void TweenSystem::request(SceneObject& object, Behaviour* requester, TweenReques
 
 void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
     const std::size_t n = tweens_.size();
-    bool any_gone = false;
+    bool any_gone = false, any_waiting = false;
     // Running tweens first, so one ending now is written and done before a
     // delayed request that falls due in the same step looks for rivals.
     for (std::size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
         if (t.paused()) continue;
+        any_waiting |= t.stage == Tween::Stage::Waiting;
         if (t.stage == Tween::Stage::Running) {
             t.step(now, random_, i);
         } else if (t.stage == Tween::Stage::Finished) {
@@ -246,7 +265,7 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
         }
         any_gone |= t.stage == Tween::Stage::Ended;
     }
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; any_waiting && i < n; ++i) {
         Tween& t = tweens_[i];
         if (t.stage != Tween::Stage::Waiting || t.paused() || !is_due(t.begin, now)) continue;
         if (t.begin_among(tweens_, i))

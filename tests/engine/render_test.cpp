@@ -185,6 +185,41 @@ TEST_F(RenderTest, TheDesignAreaSitsInsideTheSafeArea) {
     expect_near(pixel(mid, 380), {0, 0, 0}, "over the home bar");
 }
 
+// Overdraw is counted from what each quad covers on the screen.
+TEST_F(RenderTest, PixelsDrawnCountOnlyWhatIsOnTheScreen) {
+    open(840, 360);
+    const double k = camera.pixels_per_unit();
+    const eng::Vec2 origin = camera.centre();
+    const float right_edge = (840 - origin.x) / static_cast<float>(k);  // world x of the screen's right edge
+    const float left_edge = -origin.x / static_cast<float>(k);
+    DrawQuad diamond = rect(0, 0, 0, 0, 1, 1, 1);
+    diamond.corners[0] = {right_edge, -1};  // a square on its point, half past the right edge
+    diamond.corners[1] = {right_edge + 1, 0};
+    diamond.corners[2] = {right_edge, 1};
+    diamond.corners[3] = {right_edge - 1, 0};
+    struct Case {
+        const char* name;
+        std::vector<DrawQuad> quads;
+        double pixels;
+    };
+    const Case cases[] = {
+        {"inside", {rect(-1, -1, 1, 0.5f, 1, 1, 1)}, 2 * 1.5 * k * k},
+        {"band wider than the screen", {rect(left_edge - 3, 0.5f, right_edge + 3, 2, 1, 1, 1)}, 840 * 1.5 * k},
+        {"turned, half off the screen", {diamond}, 1 * k * k},
+        {"overlaps counted twice", {rect(-1, -1, 1, 1, 1, 1, 1), rect(0, 0, 1, 1, 1, 1, 1)}, 5 * k * k},
+        {"wholly off the screen", {rect(right_edge + 1, 0, right_edge + 2, 1, 1, 1, 1)}, 0},
+    };
+    for (const Case& c : cases) {
+        renderer->begin(camera, 0, 0, 0);
+        for (const DrawQuad& q : c.quads) renderer->submit(q);
+        renderer->end();
+        EXPECT_NEAR(renderer->pixels_drawn(), c.pixels, 0.5) << c.name;
+    }
+    renderer->begin(camera, 0, 0, 0);
+    renderer->end();
+    EXPECT_EQ(renderer->pixels_drawn(), 0) << "a new frame counts afresh";
+}
+
 TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
     open(640, 360);
     // A 4x2 page: left half opaque red, right half green at alpha 128.

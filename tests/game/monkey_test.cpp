@@ -112,12 +112,16 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
         EXPECT_GT(h.world->scene_loads(), 5u);
         EXPECT_EQ(loads_per_scene.size(), existing.size()) << "every scene that exists was loaded";
     }
-    // Both scenes still play from the start after all that.
+    // The scenes still play from the start after all that.
     h.world->load_scene(1);
     h.frame();
     h.wait(13.5);
     EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     EXPECT_EQ(h.count_named("music"), 1);
+    h.world->load_scene(2);
+    h.frame();
+    h.wait(6);
+    EXPECT_NEAR(h.obj("pipe").position.x, -2.18f, 1e-4) << "the repair scene's pipe has come in";
 }
 
 // What a scene holds comes back when the scene goes: after many loads of

@@ -48,6 +48,9 @@ public:
     void end();
 
     int draw_calls() const;  // in the last frame
+    // Pixels the last frame's quads covered (each clipped to the screen),
+    // overlaps counted as often as they are drawn: over the screen's pixels, the overdraw.
+    double pixels_drawn() const;
 
     // A 1x1 white texture: with a quad's colour it draws a flat rectangle.
     unsigned white_texture() const;

@@ -74,6 +74,41 @@ std::uint8_t to_byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
+// Area of a convex quad inside an upright rectangle: the quad is cut by each
+// edge of the rectangle in turn, then measured by the shoelace formula.
+double clipped_area(const Vec2 (&corners)[4], const Rect& r) {
+    Vec2 a[12], b[12];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) a[i] = corners[i];
+    auto cut = [&](auto inside, auto cross) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            Vec2 p = a[i], q = a[(i + 1) % n];
+            bool pin = inside(p), qin = inside(q);
+            if (pin) b[m++] = p;
+            if (pin != qin) b[m++] = cross(p, q);
+        }
+        n = m;
+        for (int i = 0; i < n; ++i) a[i] = b[i];
+    };
+    auto at_x = [](float x) {
+        return [x](Vec2 p, Vec2 q) { return Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    };
+    auto at_y = [](float y) {
+        return [y](Vec2 p, Vec2 q) { return Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    };
+    cut([&](Vec2 p) { return p.x >= r.min_x; }, at_x(r.min_x));
+    cut([&](Vec2 p) { return p.x <= r.max_x; }, at_x(r.max_x));
+    cut([&](Vec2 p) { return p.y >= r.min_y; }, at_y(r.min_y));
+    cut([&](Vec2 p) { return p.y <= r.max_y; }, at_y(r.max_y));
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = a[i], q = a[(i + 1) % n];
+        twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& error) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -112,6 +147,9 @@ struct Renderer::Impl {
     std::vector<Vertex> vertices;
     std::vector<Batch> batches;
     int draw_calls = 0;
+    double pixels_drawn = 0;
+    float pixels_per_unit = 1;
+    Rect screen_world;  // the screen in world units
     std::uint64_t frame = 0;
 
     std::vector<GLuint> page_textures;                // every atlas page uploaded, freed with the renderer
@@ -366,6 +404,7 @@ void Renderer::prepare_text(TextLabel& label, const std::string& font_dir) {
 void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float clear_b) {
     Impl& m = *impl_;
     m.draw_calls = 0;
+    m.pixels_drawn = 0;
     ++m.frame;
     m.vertices.clear();
     m.batches.clear();
@@ -382,6 +421,9 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(m.program);
     const float k = camera.pixels_per_unit();
+    m.pixels_per_unit = k;
+    const Vec2 origin = camera.centre();
+    m.screen_world = {-origin.x / k, (origin.y - h) / k, (w - origin.x) / k, origin.y / k};
     glUniform2f(m.u_scale, w > 0 ? 2 * k / w : 0, h > 0 ? 2 * k / h : 0);
     // The world's origin sits in the middle of the safe area, not always of the screen.
     const Vec2 c = camera.centre();
@@ -418,6 +460,12 @@ void Renderer::submit(const DrawQuad& quad) {
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
     for (int c = 0; c < 4; ++c)
         m.vertices.push_back({quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al});
+    const float k = m.pixels_per_unit;
+    m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+}
+
+double Renderer::pixels_drawn() const {
+    return impl_->pixels_drawn;
 }
 
 void Renderer::end() {
