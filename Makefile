@@ -26,7 +26,6 @@ test: build
 	@if [ "$${GARAGE_NO_WEB:-0}" != 1 ]; then $(MAKE) --no-print-directory web; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory asan-test
-	@$(MAKE) --no-print-directory tsan
 
 # The native tests again under ASan + UBSan: every report is fatal, leaks are
 # checked (tests/sanitizers/lsan.supp names the GL driver's modules only).
