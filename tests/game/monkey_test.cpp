@@ -122,6 +122,10 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
     h.frame();
     h.wait(6);
     EXPECT_NEAR(h.obj("pipe").position.x, -2.18f, 1e-4) << "the repair scene's pipe has come in";
+    h.world->load_scene(3);
+    h.frame();
+    h.wait(5);
+    EXPECT_EQ(h.obj("indication1").sprite->alpha, 1);
 }
 
 // What a scene holds comes back when the scene goes: after many loads of

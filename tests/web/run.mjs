@@ -755,6 +755,45 @@ const cases = [
     },
   },
   {
+    name: 'diagnostic-tyre-drag',
+    about: 'the diagnostic scene played by touch: three unit checks, the checker, then a large tyre dragged onto the balancing machine',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?scene=3');
+      const { page } = game;
+      check((await query(page, 'scene')) === 3, 'the page does not start at the diagnostic scene');
+      const tapWhenReady = async (name, timeoutMs) => {
+        await waitForQuery(page, `${name}.enabled`, (v) => v === true, timeoutMs);
+        const at = await screenPosition(page, name);
+        await page.touchscreen.tap(at.x, at.y);
+        await waitForQuery(page, `${name}.enabled`, (v) => v === false, 5000);
+      };
+      // Each check takes 9.2 s of game time; the battery's brings the checker after 11.2 s.
+      await tapWhenReady('controlUnitButton', 20000);
+      await tapWhenReady('motorButton', 20000);
+      await tapWhenReady('batteryButton', 20000);
+      await tapWhenReady('batteryChecker', 25000);
+      await tapWhenReady('nextButton', 35000);
+      await waitForQuery(page, 'tyreLarge1.has.Drag', (v) => v === true, 15000);
+      check((await query(page, 'DiagnosticMachine.exists')) === false, 'the machine is still there for the tyres');
+
+      const from = await screenPosition(page, 'tyreLarge1');
+      const to = await screenPosition(page, 'rect1');
+      const finger = new TouchScreen(game);
+      await finger.start(from.x, from.y);
+      const steps = 16;
+      for (let i = 1; i <= steps; ++i)
+        await finger.move(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
+      check((await query(page, 'tyreLarge1.has.Drag')) === false, 'the tyre on the machine can still be dragged');
+      await finger.end(to.x, to.y);
+      await waitForQuery(page, 'machineSound.playing', (v) => v === true, 5000);
+      near(await query(page, 'tyreLarge1.localx'), 1.495203, 0.001, 'tyreLarge1.localx on the machine');
+      near(await query(page, 'tyreLarge1.localy'), -0.29, 0.001, 'tyreLarge1.localy on the machine');
+      check((await distinctColours(page, await picture(page, 'phone-tyre-spinning.png'))) >= 16,
+            'the balancing is blank');
+      game.expectNoErrors();
+    },
+  },
+  {
     name: 'offline',
     about: 'once loaded, the page starts again with the network gone',
     async run(env) {
