@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 GARAGE := $(BUILD)/app/garage
 
-.PHONY: play test tsan deps build demo bench web serve clean
+.PHONY: play test tsan deps build demo bench web serve clean asan-test fuzz soak
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,34 @@ play: build
 test: build
 	@if [ "$${GARAGE_NO_WEB:-0}" != 1 ]; then $(MAKE) --no-print-directory web; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory asan-test
+
+# The native tests again under ASan + UBSan: every report is fatal, leaks are
+# checked (tests/sanitizers/lsan.supp names the GL driver's modules only).
+# The web page's test runs once, in the release tree.
+asan-test: deps
+	@test -f build/asan/CMakeCache.txt || cmake --preset asan
+	cmake --build build/asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) -E '^web_'
+
+# libFuzzer on every harness at once for FUZZ_SECONDS each (clang, ASan + UBSan).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@test -f build/fuzz/CMakeCache.txt || cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_web_address
+	scripts/fuzz-run $(FUZZ_SECONDS)
+
+# The monkey for a million pointer events and the memory check for a thousand
+# loads, under ASan + UBSan. SOAK_SEED picks another random run.
+SOAK_FRAMES ?= 1200000
+SOAK_LOADS ?= 1000
+SOAK_SEED ?= 1
+soak: deps
+	@test -f build/asan/CMakeCache.txt || cmake --preset asan
+	cmake --build build/asan -j $(JOBS) --target monkey_tests
+	ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+	  build/asan/tests/monkey_tests --frames=$(SOAK_FRAMES) --loads=$(SOAK_LOADS) --seed=$(SOAK_SEED)
 
 # The tests of what runs on more than one thread (the ad networks answer on
 # their own), under ThreadSanitizer.

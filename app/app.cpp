@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "automation/scenario.hpp"
 #include "engine/renderer.hpp"
 #include "game/game.hpp"
 #include "test_scene.hpp"
@@ -226,7 +227,7 @@ bool App::write_picture(const std::string& path, std::string& error) {
         error = "could not write " + path;
         return false;
     }
-    std::cout << "screenshot: " << path << std::endl;
+    std::cout << "screenshot: " << escape_controls(path) << std::endl;
     return true;
 }
 

@@ -144,6 +144,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             value = args[++i];
         }
         if (text) {
+            // An empty name would silently mean "none": "--scenario $UNSET" must not pass.
+            if (value.empty())
+                return fail(std::string(name) + " needs a " + std::string(text->value_name) +
+                            ", not an empty name");
             o.*(text->member) = std::string(value);
         } else if (std::string problem = parsed->apply(o, value); !problem.empty()) {
             return fail(problem);
@@ -159,6 +163,20 @@ CommandLine parse_command_line(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return parse_command_line(args);
+}
+
+std::vector<std::string> page_arguments(const std::vector<std::string>& args,
+                                        std::vector<std::string>& ignored) {
+    // A scenario, a screenshot folder or headless would mean nothing in a browser.
+    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute", "--seed", "--ads"};
+    std::vector<std::string> kept;
+    for (const std::string& arg : args) {
+        std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+        bool page_option = false;
+        for (std::string_view o : kPageOptions) page_option = page_option || o == name;
+        (page_option ? kept : ignored).push_back(arg);
+    }
+    return kept;
 }
 
 const char* usage_text() {

@@ -34,6 +34,11 @@ struct CommandLine {
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& args);
+// The web page's address is anyone's to type in: of the arguments made from
+// it, only the options that mean something in a page are kept (the others
+// are appended to ignored).
+std::vector<std::string> page_arguments(const std::vector<std::string>& args,
+                                        std::vector<std::string>& ignored);
 CommandLine parse_command_line(int argc, char** argv);
 
 const char* usage_text();

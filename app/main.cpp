@@ -1,7 +1,5 @@
 // garage: the desktop and headless entry point.
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app.hpp"
 #include "automation/autoplay.hpp"
@@ -34,14 +32,11 @@ int main(int argc, char** argv) {
 
     app::Scenario scenario;
     if (!options.scenario.empty()) {
-        std::ifstream in(options.scenario, std::ios::binary);
-        if (!in) {
-            std::cerr << "garage: cannot read the scenario file \"" << options.scenario << "\"\n";
+        std::string error;
+        if (!app::read_scenario_file(options.scenario, scenario, error)) {
+            std::cerr << "garage: " << error << "\n";
             return kBadUsage;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        scenario = app::parse_scenario(text.str());
     }
     // Headless pictures need the offscreen GL context; without them no GL is touched.
     options.offscreen_render =

@@ -187,12 +187,12 @@ bool ScenarioRunner::advance_moving(long n, eng::Vec2 to) {
 
 void ScenarioRunner::pass(const ScenarioLine& line) {
     ++result_.passed;
-    out_ << "ok " << line.text << "\n";
+    out_ << "ok " << escape_controls(line.text) << "\n";
 }
 
 void ScenarioRunner::fail(const ScenarioLine& line, const std::string& message) {
     ++result_.failed;
-    out_ << "FAIL " << line.text << ": " << message << "\n";
+    out_ << "FAIL " << escape_controls(line.text) << ": " << escape_controls(message) << "\n";
 }
 
 int run_scenario(ScenarioHost& host, const Scenario& scenario, std::ostream& out) {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace app {
@@ -56,20 +58,51 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& kept,
     return true;
 }
 
+// Plain decimal only: [+-]digits[.digits][e[+-]digits]. strtod alone would
+// also take hexadecimal ("0x10" as 16), "inf" and "nan".
+bool decimal_syntax(std::string_view s) {
+    std::size_t i = 0, digits = 0;
+    auto run = [&] {
+        std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    digits += run();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        digits += run();
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (run() == 0) return false;
+    }
+    return i == s.size();
+}
+
 bool parse_number(const Token& t, double& out) {
-    if (t.quoted || t.text.empty()) return false;
+    if (t.quoted || !decimal_syntax(t.text)) return false;
     errno = 0;
     char* end = nullptr;
     out = std::strtod(t.text.c_str(), &end);
     return errno == 0 && end == t.text.c_str() + t.text.size() && std::isfinite(out);
 }
 
+// A whole number of frames, 0 to kMaxFrames.
 bool parse_count(const Token& t, long& out) {
-    if (t.quoted || t.text.empty()) return false;
+    if (t.quoted || t.text.empty() || t.text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     errno = 0;
     char* end = nullptr;
     out = std::strtol(t.text.c_str(), &end, 10);
-    return errno == 0 && end == t.text.c_str() + t.text.size() && out >= 0;
+    return errno == 0 && end == t.text.c_str() + t.text.size() && out >= 0 && out <= kMaxFrames;
+}
+
+// Seconds, 0 to kMaxSeconds.
+bool parse_seconds(const Token& t, double& out) {
+    return parse_number(t, out) && out >= 0 && out <= kMaxSeconds;
 }
 
 bool parse_value(const Token& t, QueryValue& out) {
@@ -89,6 +122,9 @@ bool parse_value(const Token& t, QueryValue& out) {
 
 using Args = std::vector<Token>;  // the words after the command
 
+const std::string kMaxSecondsText = std::to_string(static_cast<long>(kMaxSeconds));
+constexpr double kMaxMove = 1000;  // world units: a hundred screens
+
 // QUERY OP VALUE at args[0..2]; "" or what is wrong.
 std::string parse_check(const Args& a, Check& check) {
     if (a[0].quoted) return "the query must not be quoted";
@@ -105,7 +141,8 @@ std::string parse_check(const Args& a, Check& check) {
 }
 
 std::string frames_arg(const Token& t, long& frames, const char* what) {
-    if (!parse_count(t, frames)) return std::string(what) + " must be a whole number of frames, 0 or more";
+    if (!parse_count(t, frames))
+        return std::string(what) + " must be a whole number of frames, 0 to " + std::to_string(kMaxFrames);
     return "";
 }
 
@@ -130,7 +167,8 @@ const std::vector<Grammar>& grammar() {
         {"wait", CommandKind::Wait, 1, 1, "wait SECONDS",
          [](const Args& a, Command& c) -> std::string {
              double s = 0;
-             if (!parse_number(a[0], s) || s < 0) return "the wait must be a number of seconds, 0 or more";
+             if (!parse_seconds(a[0], s))
+                 return "the wait must be a number of seconds, 0 to " + kMaxSecondsText;
              c.frames = frames_for_seconds(s);
              return "";
          }},
@@ -151,19 +189,20 @@ const std::vector<Grammar>& grammar() {
              c.name = a[0].text;
              c.frames = 1;
              if (a.size() > 1 && (!parse_count(a[1], c.frames) || c.frames < 1))
-                 return "FRAMES must be a whole number, 1 or more";
+                 return "FRAMES must be a whole number, 1 to " + std::to_string(kMaxFrames);
              return "";
          }},
         {"moveby", CommandKind::MoveBy, 2, 3, "moveby DX DY [FRAMES]",
          [](const Args& a, Command& c) -> std::string {
              double dx = 0, dy = 0;
-             if (!parse_number(a[0], dx) || !parse_number(a[1], dy))
-                 return "DX and DY must be numbers (world units)";
+             if (!parse_number(a[0], dx) || !parse_number(a[1], dy) || std::fabs(dx) > kMaxMove ||
+                 std::fabs(dy) > kMaxMove)
+                 return "DX and DY must be numbers of world units, -1000 to 1000";
              c.dx = static_cast<float>(dx);
              c.dy = static_cast<float>(dy);
              c.frames = 1;
              if (a.size() > 2 && (!parse_count(a[2], c.frames) || c.frames < 1))
-                 return "FRAMES must be a whole number, 1 or more";
+                 return "FRAMES must be a whole number, 1 to " + std::to_string(kMaxFrames);
              return "";
          }},
         {"hold", CommandKind::Hold, 1, 1, "hold FRAMES",
@@ -174,14 +213,16 @@ const std::vector<Grammar>& grammar() {
          [](const Args& a, Command& c) -> std::string {
              if (std::string e = parse_check(a, c.check); !e.empty()) return e;
              double s = kDefaultUntilSeconds;
-             if (a.size() > 3 && (!parse_number(a[3], s) || s < 0))
-                 return "SECONDS must be a number, 0 or more";
+             if (a.size() > 3 && !parse_seconds(a[3], s))
+                 return "SECONDS must be a number, 0 to " + kMaxSecondsText;
              c.frames = frames_for_seconds(s);
              return "";
          }},
         {"screenshot", CommandKind::Screenshot, 1, 1, "screenshot FILE",
          [](const Args& a, Command& c) -> std::string {
              if (a[0].text.empty()) return "FILE must not be empty";
+             if (!is_confined_path(a[0].text))
+                 return "FILE must be a relative name inside the picture folder (no absolute path, no ..)";
              c.name = a[0].text;
              return "";
          }},
@@ -203,9 +244,81 @@ bool Scenario::takes_screenshots() const {
     return false;
 }
 
+bool is_confined_path(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
+    std::filesystem::path p{std::string(name)};
+    if (p.has_root_path()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+std::string escape_controls(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool read_scenario_file(const std::string& path, Scenario& out, std::string& error) {
+    std::error_code ec;
+    if (path.empty()) {
+        error = "the scenario file name is empty";
+        return false;
+    }
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read the scenario file \"" + escape_controls(path) + "\"";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        error = "the scenario \"" + escape_controls(path) + "\" is a folder, not a file";
+        return false;
+    }
+    auto too_large = [&] {
+        error = "the scenario file \"" + escape_controls(path) + "\" is larger than " +
+                std::to_string(kMaxScenarioBytes >> 20) + " MiB";
+        return false;
+    };
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) > kMaxScenarioBytes)
+        return too_large();
+    // Pipes and devices (/dev/stdin, /dev/null) have no size: read them to the bound.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the scenario file \"" + escape_controls(path) + "\"";
+        return false;
+    }
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScenarioBytes) return too_large();
+    }
+    out = parse_scenario(text);
+    return true;
+}
+
 ScenarioLine parse_scenario_line(std::string_view line, int number) {
     ScenarioLine out;
     out.number = number;
+    if (line.size() > kMaxLineLength) {
+        // Refused before it is split: a huge line costs no more than its own bytes.
+        out.text = std::string(line.substr(0, 60)) + "...";
+        out.error = "the line is longer than " + std::to_string(kMaxLineLength) + " characters";
+        return out;
+    }
     std::vector<Token> tokens;
     if (!tokenize(line, tokens, out.text, out.error)) {
         out.text = std::string(line);

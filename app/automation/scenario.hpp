@@ -3,6 +3,7 @@
 // message and is reported as a failed line when the scenario runs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ struct Scenario {
 };
 
 Scenario parse_scenario(std::string_view text);
+// Reads a scenario file: false with the error when it is not a readable file
+// (a folder, an empty name) or is larger than kMaxScenarioBytes.
+bool read_scenario_file(const std::string& path, Scenario& out, std::string& error);
 // One line on its own (number is only recorded).
 ScenarioLine parse_scenario_line(std::string_view line, int number);
 
@@ -63,5 +67,17 @@ ScenarioLine parse_scenario_line(std::string_view line, int number);
 long frames_for_seconds(double seconds);
 
 constexpr double kDefaultUntilSeconds = 30;
+// Bounds of what a scenario may ask: an hour of game time, lines of 4096
+// characters, files of 16 MiB. Beyond them a line is a failed line.
+constexpr double kMaxSeconds = 3600;
+constexpr long kMaxFrames = 3600 * 60;
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr std::uintmax_t kMaxScenarioBytes = 16u << 20;
+
+// A picture name that stays inside its folder: relative, without "..".
+bool is_confined_path(std::string_view name);
+// Control bytes written as \t or \xNN, so that a line echoed to a terminal
+// is only text.
+std::string escape_controls(std::string_view text);
 
 }  // namespace app

@@ -5,7 +5,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -32,21 +31,12 @@ namespace {
 app::App* application = nullptr;  // lives as long as the page
 bool first_frame_shown = false;
 
-// The address bar is anyone's to type in: of the options, only these are the page's.
-// (A scenario, a screenshot folder or headless would mean nothing in a browser.)
-constexpr std::array<std::string_view, 5> kPageOptions = {"--scene", "--test-scene", "--mute", "--seed",
-                                                          "--ads"};
-
 std::vector<std::string> page_arguments(int argc, char** argv) {
-    std::vector<std::string> kept;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view name = arg.substr(0, arg.find('='));
-        if (std::find(kPageOptions.begin(), kPageOptions.end(), name) != kPageOptions.end())
-            kept.emplace_back(arg);
-        else
-            emscripten_log(EM_LOG_WARN, "garage: the page ignores the option \"%s\"", argv[i]);
-    }
+    std::vector<std::string> ignored;
+    std::vector<std::string> kept =
+        app::page_arguments(std::vector<std::string>(argv + 1, argv + argc), ignored);
+    for (const std::string& arg : ignored)
+        emscripten_log(EM_LOG_WARN, "garage: the page ignores the option \"%s\"", arg.c_str());
     return kept;
 }
 

@@ -35,25 +35,32 @@ void advance_particles(ParticleEmitter& e, Vec3 origin, double dt, Random& rando
                       e.particles.end());
     if (!e.emitting) return;
     e.emit_time += dt;
-    e.emit_carry += s.rate * dt;
-    while (e.emit_carry >= 1.0) {
-        emit_particle(e, origin, random);
-        e.emit_carry -= 1.0;
-    }
+    // Particles owed this frame, never more than the emitter has room for: a
+    // high rate or a long frame fills the emitter and drops the rest.
+    double owed = e.emit_carry + std::max(0.0, static_cast<double>(s.rate)) * dt;
+    double whole = std::floor(owed);
+    double room =
+        std::max(0.0, static_cast<double>(s.max_particles) - static_cast<double>(e.particles.size()));
+    for (int i = 0, n = static_cast<int>(std::min(whole, room)); i < n; ++i) emit_particle(e, origin, random);
+    e.emit_carry = whole > room ? 0.0 : owed - whole;
     if (!s.looping && s.duration > 0 && e.emit_time >= s.duration) e.emitting = false;
 }
 
 void advance_animator(SpriteAnimator& a, Sprite* sprite, double dt) {
     if (!a.playing || a.frame_images.empty() || a.fps <= 0) return;
     a.time += dt;
-    int n = static_cast<int>(a.frame_images.size());
-    int frame = static_cast<int>(std::floor(a.time * a.fps + 1e-6));
+    // Counted in double and wrapped before it becomes an index: no fps or play
+    // time can overflow the frame number.
+    double n = static_cast<double>(a.frame_images.size());
+    double count = std::floor(a.time * a.fps + 1e-6);
+    if (!std::isfinite(count) || count < 0) count = 0;
     if (a.loop) {
-        frame %= n;
-    } else if (frame >= n) {
-        frame = n - 1;
+        count = std::fmod(count, n);
+    } else if (count >= n) {
+        count = n - 1;
         a.playing = false;
     }
+    int frame = static_cast<int>(count);
     a.frame = frame;
     if (sprite) sprite->image = a.frame_images[frame];
 }

@@ -1,10 +1,15 @@
 #include "engine/content.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
+#include <unordered_set>
 
 #include "engine/world.hpp"
 
@@ -13,7 +18,132 @@ namespace {
 
 using nlohmann::json;
 
+// What a scene file may hold. A careless or hostile file is refused with a
+// named error before anything is built: no limit here is near what a real
+// scene needs, and each one keeps a bad file from exhausting the stack, the
+// memory or the frame.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+constexpr int kMaxNesting = 64;               // JSON levels: some thirty levels of children
+constexpr std::size_t kMaxNameLength = 128;   // names and references: objects, images, sounds, fonts
+constexpr std::size_t kMaxTextLength = 4096;  // any text at all, a label's included
+constexpr double kMaxMagnitude = 1e6;         // positions, sizes, speeds: far beyond any screen
+constexpr double kMaxParticleRate = 10000;    // per second; an emitter holds at most kMaxParticles anyway
+constexpr int kMaxParticles = 4096;
+constexpr double kMaxFramesPerSecond = 240;
+
+std::string format_number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// Reads the file through nlohmann's event interface before it is parsed for
+// real, refusing what the parser would take silently: duplicate keys (the
+// last one would win), nesting deep enough to crawl or overflow the stack,
+// numbers beyond a double and oversized texts.
+class Screen : public nlohmann::json_sax<json> {
+public:
+    const std::string& problem() const { return problem_; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t v, const string_t& text) override {
+        if (std::isfinite(v)) return true;
+        return refuse("the number " + text.substr(0, 32) + " is out of range");
+    }
+    bool string(string_t& v) override {
+        if (v.size() <= kMaxTextLength) return true;
+        return refuse("a text of " + std::to_string(v.size()) + " characters (at most " +
+                      std::to_string(kMaxTextLength) + ")");
+    }
+    bool binary(binary_t&) override { return refuse("binary data"); }
+    bool start_object(std::size_t) override {
+        keys_.emplace_back();
+        return enter();
+    }
+    bool key(string_t& k) override {
+        if (k.size() > kMaxNameLength)
+            return refuse("a field name of " + std::to_string(k.size()) + " characters (at most " +
+                          std::to_string(kMaxNameLength) + ")");
+        if (!keys_.back().insert(k).second)
+            return refuse("the field \"" + k + "\" is given twice in one object");
+        return true;
+    }
+    bool end_object() override {
+        keys_.pop_back();
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        // "[json.exception.parse_error.101] parse error at line 1, column 4: ..." without its prefix
+        std::string what = e.what();
+        auto at = what.find("] ");
+        return refuse("not valid JSON" +
+                      (at == std::string::npos ? "" : " (" + what.substr(at + 2, 200) + ")"));
+    }
+
+private:
+    bool enter() {
+        if (++depth_ <= kMaxNesting) return true;
+        return refuse("nested more than " + std::to_string(kMaxNesting) + " levels deep");
+    }
+    bool refuse(std::string what) {
+        if (problem_.empty()) problem_ = std::move(what);
+        return false;
+    }
+    std::vector<std::unordered_set<std::string>> keys_;
+    int depth_ = 0;
+    std::string problem_;
+};
+
 // One object's fields, read with type checks; the first problem is kept.
+// A content file's text, refused when it cannot be read or is larger than kMaxFileBytes.
+bool read_bounded(const std::filesystem::path& path, std::string& text, std::string& problem) {
+    std::error_code ec;  // never the throwing overloads: the path comes from content
+    std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (ec) {
+        problem = "cannot be read (" + path.string() + ")";
+        return false;
+    }
+    if (bytes > kMaxFileBytes) {
+        problem = std::to_string(bytes) + " bytes is too large for a scene file (at most " +
+                  std::to_string(kMaxFileBytes) + ")";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(static_cast<std::size_t>(bytes), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        problem = "cannot be read (" + path.string() + ")";
+        return false;
+    }
+    return true;
+}
+
+// The text screened first (see Screen), then parsed.
+bool parse_screened(std::string_view text, json& doc, std::string& problem) {
+    Screen screen;
+    if (!json::sax_parse(text, &screen) || !screen.problem().empty()) {
+        problem = screen.problem().empty() ? std::string("not valid JSON") : screen.problem();
+        return false;
+    }
+    doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        problem = "not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+bool read_scene(std::string_view text, const std::string& file, const std::filesystem::path& pieces_dir,
+                World& world, SceneContent& out, std::string& error);
+
 class Reader {
 public:
     Reader(const json& j, std::string& problem) : j_(j), problem_(problem) {}
@@ -31,16 +161,23 @@ public:
         }
         return true;
     }
-    bool number(const char* key, float& out) {
+    // A number between lo and hi, both included.
+    bool number(const char* key, float& out, double lo = -kMaxMagnitude, double hi = kMaxMagnitude) {
         if (!j_.contains(key)) return true;
         if (!j_[key].is_number()) return fail(std::string("\"") + key + "\" must be a number");
-        out = j_[key].get<float>();
-        return true;
+        return in_range(key, j_[key], lo, hi, out);
     }
-    bool integer(const char* key, int& out) {
+    bool integer(const char* key, int& out, int lo = -1'000'000, int hi = 1'000'000) {
         if (!j_.contains(key)) return true;
-        if (!j_[key].is_number_integer()) return fail(std::string("\"") + key + "\" must be a whole number");
-        out = j_[key].get<int>();
+        const json& v = j_[key];
+        if (!v.is_number_integer()) return fail(std::string("\"") + key + "\" must be a whole number");
+        // Read wide first: a value beyond 32 bits must be refused, not wrapped.
+        bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                                           : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+        if (!fits)
+            return fail(std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " +
+                        std::to_string(hi));
+        out = static_cast<int>(v.get<std::int64_t>());
         return true;
     }
     bool boolean(const char* key, bool& out) {
@@ -49,9 +186,13 @@ public:
         out = j_[key].get<bool>();
         return true;
     }
-    bool text(const char* key, std::string& out, bool required = false) {
+    bool text(const char* key, std::string& out, bool required = false,
+              std::size_t longest = kMaxNameLength) {
         if (!j_.contains(key)) return required ? fail(std::string("\"") + key + "\" is missing") : true;
         if (!j_[key].is_string()) return fail(std::string("\"") + key + "\" must be text");
+        if (j_[key].get_ref<const std::string&>().size() > longest)
+            return fail(std::string("\"") + key + "\" is longer than " + std::to_string(longest) +
+                        " characters");
         out = j_[key].get<std::string>();
         return true;
     }
@@ -64,7 +205,7 @@ public:
                         (min_n == max_n ? "" : " to " + std::to_string(max_n)) + " numbers");
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) return fail(std::string("\"") + key + "\" must hold numbers only");
-            out[i] = v[i].get<float>();
+            if (!in_range(key, v[i], -kMaxMagnitude, kMaxMagnitude, out[i])) return false;
         }
         return true;
     }
@@ -72,6 +213,15 @@ public:
     bool has(const char* key) const { return j_.contains(key); }
 
 private:
+    bool in_range(const char* key, const json& v, double lo, double hi, float& out) {
+        double d = v.get<double>();
+        if (!(d >= lo && d <= hi))  // also false for NaN
+            return fail(std::string("\"") + key + "\" must be between " + format_number(lo) + " and " +
+                        format_number(hi));
+        out = static_cast<float>(d);
+        return true;
+    }
+
     const json& j_;
     std::string& problem_;
 };
@@ -98,8 +248,9 @@ public:
     bool object(const json& j, ObjectContent& out) {
         std::string problem;
         Reader r(j, problem);
-        out.name =
-            j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        out.name = j.is_object() && j.contains("name") && j["name"].is_string()
+                       ? j["name"].get<std::string>().substr(0, kMaxNameLength)
+                       : "";
         if (!r.only(
                 {"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox",
                  "bounds", "audio", "particles", "animator", "imageView", "text", "behaviours", "children"},
@@ -110,7 +261,7 @@ public:
         r.boolean("active", out.active);
         r.vec("position", &out.position.x, 2, 3);
         if (r.has("rotation") && r.at("rotation").is_number())
-            out.rotation.z = r.at("rotation").get<float>();
+            r.number("rotation", out.rotation.z);
         else
             r.vec("rotation", &out.rotation.x, 3, 3);
         r.vec("scale", &out.scale.x, 2, 3);
@@ -134,6 +285,18 @@ public:
             if (!c.is_array()) return error(out.name, "\"children\" must be a list of objects");
             if (!object_list(c, out.children)) return false;
         }
+        return true;
+    }
+
+    // Scripts find objects by name: a second object of the same name would be
+    // one that no script can reach, or the wrong one reached.
+    bool unique_names(std::vector<ObjectContent>& objects) {
+        std::vector<ObjectContent*> all;
+        collect(objects, all);
+        std::unordered_set<std::string_view> seen;
+        for (ObjectContent* o : all)
+            if (!seen.insert(o->name).second)
+                return error(o->name, "a second object of that name in the scene");
         return true;
     }
 
@@ -200,10 +363,13 @@ private:
             name.find("..") != std::string::npos)
             return fail("", "piece \"" + name + "\" must be a plain name");
         std::filesystem::path path = pieces_dir_ / (name + ".json");
-        std::ifstream in(path);
-        if (!in) return fail(name, "no such piece (" + path.string() + ")");
-        json doc = json::parse(in, nullptr, false);
-        if (doc.is_discarded()) return fail(name, "not valid JSON (" + path.string() + ")");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return fail(name, "no such piece (" + path.string() + ")");
+        std::string text;
+        json doc;
+        if (!read_bounded(path, text, problem) || !parse_screened(text, doc, problem))
+            return fail(name, problem + " (" + path.string() + ")");
         if (!doc.is_object() || doc.size() != 1 || !doc.contains("objects") || !doc["objects"].is_array())
             return fail(name, "a piece file is an object with a list \"objects\" and nothing else");
         // Paths name the piece's own objects, so neither the suffix nor a renaming hides them.
@@ -337,7 +503,7 @@ private:
         Reader r(j, problem);
         auto a = std::make_unique<AudioSource>();
         if (!r.only({"sound", "loop", "volume", "playOnLoad"}, "audio") || !r.text("sound", a->sound, true) ||
-            !r.boolean("loop", a->loop) || !r.number("volume", a->volume) ||
+            !r.boolean("loop", a->loop) || !r.number("volume", a->volume, 0, 4) ||
             !r.boolean("playOnLoad", a->play_on_load))
             return false;
         if (a->sound.find('/') != std::string::npos || a->sound.find("..") != std::string::npos) {
@@ -345,7 +511,8 @@ private:
             return false;
         }
         std::string path = world_.asset_root() + "/sounds/" + a->sound + ".ogg";
-        if (!std::filesystem::exists(path)) {
+        std::error_code ec;  // never the throwing overload: the name comes from the file
+        if (!std::filesystem::is_regular_file(path, ec)) {
             problem = "no sound \"" + a->sound + "\" (" + path + ")";
             return false;
         }
@@ -364,23 +531,19 @@ private:
                  "spread",     "direction", "gravity", "sizeStart", "sizeEnd",      "alphaStart", "alphaEnd",
                  "colorStart", "colorEnd",  "spin",    "area",      "maxParticles", "order"},
                 "particles") ||
-            !r.text("image", s.image, true) || !r.number("rate", s.rate) || !r.integer("burst", s.burst) ||
-            !r.number("duration", s.duration) || !r.boolean("looping", s.looping) ||
-            !r.number("lifetime", s.lifetime) || !r.number("speed", s.speed) ||
-            !r.number("spread", s.spread) || !r.number("direction", s.direction) ||
-            !r.number("gravity", s.gravity) || !r.number("sizeStart", s.size_start) ||
-            !r.number("sizeEnd", s.size_end) || !r.number("alphaStart", s.alpha_start) ||
-            !r.number("alphaEnd", s.alpha_end) || !r.vec("colorStart", s.color_start, 3, 3) ||
-            !r.vec("colorEnd", s.color_end, 3, 3) || !r.number("spin", s.spin) ||
-            !r.vec("area", area, 2, 2) || !r.integer("maxParticles", s.max_particles) ||
-            !r.integer("order", s.order))
+            !r.text("image", s.image, true) || !r.number("rate", s.rate, 0, kMaxParticleRate) ||
+            !r.integer("burst", s.burst, 0, kMaxParticles) || !r.number("duration", s.duration, 0, 3600) ||
+            !r.boolean("looping", s.looping) || !r.number("lifetime", s.lifetime, 0, 3600) ||
+            !r.number("speed", s.speed) || !r.number("spread", s.spread) ||
+            !r.number("direction", s.direction) || !r.number("gravity", s.gravity) ||
+            !r.number("sizeStart", s.size_start) || !r.number("sizeEnd", s.size_end) ||
+            !r.number("alphaStart", s.alpha_start) || !r.number("alphaEnd", s.alpha_end) ||
+            !r.vec("colorStart", s.color_start, 3, 3) || !r.vec("colorEnd", s.color_end, 3, 3) ||
+            !r.number("spin", s.spin) || !r.vec("area", area, 2, 2) ||
+            !r.integer("maxParticles", s.max_particles, 1, kMaxParticles) || !r.integer("order", s.order))
             return false;
         s.area_x = area[0];
         s.area_y = area[1];
-        if (s.max_particles < 1 || s.max_particles > 4096) {
-            problem = "\"maxParticles\" must be between 1 and 4096";
-            return false;
-        }
         if (!image(s.image, &p->collection, &p->image, problem)) return false;
         p->particles.reserve(s.max_particles);
         out.particles = std::move(p);
@@ -390,8 +553,9 @@ private:
     bool animator(const json& j, ObjectContent& out, std::string& problem) {
         Reader r(j, problem);
         auto a = std::make_unique<SpriteAnimator>();
-        if (!r.only({"frames", "fps", "loop", "playOnLoad"}, "animator") || !r.number("fps", a->fps) ||
-            !r.boolean("loop", a->loop) || !r.boolean("playOnLoad", a->play_on_load))
+        if (!r.only({"frames", "fps", "loop", "playOnLoad"}, "animator") ||
+            !r.number("fps", a->fps, 0, kMaxFramesPerSecond) || !r.boolean("loop", a->loop) ||
+            !r.boolean("playOnLoad", a->play_on_load))
             return false;
         if (!out.sprite) {
             problem = "an animator needs a sprite (its frames are images of the sprite's collection)";
@@ -437,8 +601,9 @@ private:
         float color[4] = {1, 1, 1, 1};
         std::string align = "center";
         if (!r.only({"text", "height", "color", "order", "align", "font"}, "text") ||
-            !r.text("text", t->text) || !r.number("height", t->height) || !r.vec("color", color, 3, 4) ||
-            !r.integer("order", t->order) || !r.text("align", align) || !r.text("font", t->font))
+            !r.text("text", t->text, false, kMaxTextLength) || !r.number("height", t->height, 0, 100) ||
+            !r.vec("color", color, 3, 4) || !r.integer("order", t->order) || !r.text("align", align) ||
+            !r.text("font", t->font))
             return false;
         if (align != "left" && align != "center" && align != "right") {
             problem = "\"align\" must be left, center or right";
@@ -479,6 +644,13 @@ private:
                 problem = "unknown behaviour \"" + type + "\"";
                 return false;
             }
+            // A behaviour reads its parameters as it likes (a float from 1e39 is infinite): its
+            // numbers are held to the same bounds as every other number of the file.
+            if (std::string field = out_of_bounds(params); !field.empty()) {
+                problem = "behaviour \"" + type + "\": \"" + field + "\" must be between " +
+                          format_number(-kMaxMagnitude) + " and " + format_number(kMaxMagnitude);
+                return false;
+            }
             std::unique_ptr<Behaviour> made;
             try {
                 made = world_.registry().create(type, params);
@@ -493,6 +665,19 @@ private:
             out.behaviours.push_back(std::move(made));
         }
         return true;
+    }
+
+    // The first field (at any depth) holding a number beyond kMaxMagnitude, or "".
+    static std::string out_of_bounds(const json& j, const std::string& key = "") {
+        if (j.is_number()) return std::fabs(j.get<double>()) <= kMaxMagnitude ? "" : key;
+        if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (std::string f = out_of_bounds(it.value(), it.key()); !f.empty()) return f;
+        } else if (j.is_array()) {
+            for (const json& v : j)
+                if (std::string f = out_of_bounds(v, key); !f.empty()) return f;
+        }
+        return "";
     }
 
     World& world_;
@@ -519,14 +704,28 @@ void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Beha
 
 bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error) {
     std::string file = std::filesystem::path(path).filename().string();
-    std::ifstream in(path);
-    if (!in) {
-        error = file + ": cannot be read (" + path + ")";
+    std::string text, problem;
+    if (!read_bounded(path, text, problem)) {
+        error = file + ": " + problem;
         return false;
     }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
+    return read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", world, out, error);
+}
+
+bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
+                     std::string& error) {
+    return read_scene(text, file, std::filesystem::path(world.asset_root()) / "scenes" / "pieces", world, out,
+                      error);
+}
+
+namespace {
+
+bool read_scene(std::string_view text, const std::string& file, const std::filesystem::path& pieces_dir,
+                World& world, SceneContent& out, std::string& error) {
+    json doc;
+    std::string problem;
+    if (!parse_screened(text, doc, problem)) {
+        error = file + ": " + problem;
         return false;
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -547,14 +746,16 @@ bool read_scene_content(const std::string& path, World& world, SceneContent& out
             return false;
         }
     }
-    SceneReader reader(world, file, std::filesystem::path(path).parent_path() / "pieces");
-    if (!reader.object_list(doc["objects"], out.objects) || !reader.bind_buttons(out.objects) ||
-        !reader.required_objects(out.objects)) {
+    SceneReader reader(world, file, pieces_dir);
+    if (!reader.object_list(doc["objects"], out.objects) || !reader.unique_names(out.objects) ||
+        !reader.bind_buttons(out.objects) || !reader.required_objects(out.objects)) {
         error = reader.message();
         return false;
     }
     return true;
 }
+
+}  // namespace
 
 void instantiate_scene_content(SceneContent& content, World& world, std::vector<Behaviour*>& loaded) {
     for (auto& o : content.objects) build(o, world, nullptr, loaded);

@@ -359,6 +359,25 @@ bool World::load_scene_file(const std::string& path, int index, std::string* err
         if (error) *error = err;
         return false;
     }
+    enter_scene(content, index);
+    return true;
+}
+
+bool World::load_scene_text(std::string_view text, const std::string& file, int index, std::string* error) {
+    SceneContent content;
+    std::string err;
+    if (!read_scene_text(text, file, *this, content, err)) {
+        log_.write(err);
+        if (error) *error = err;
+        return false;
+    }
+    enter_scene(content, index);
+    return true;
+}
+
+int World::first_scene() const { return scene_files_.empty() ? 0 : scene_files_.begin()->first; }
+
+void World::enter_scene(SceneContent& content, int index) {
     // The scene is sound: end the current one, then build the new one.
     std::vector<SceneObject*> doomed;
     for (auto& o : objects_)
@@ -377,7 +396,6 @@ bool World::load_scene_file(const std::string& path, int index, std::string* err
     std::vector<Behaviour*> loaded;
     instantiate_scene_content(content, *this, loaded);
     start_behaviours(loaded);
-    return true;
 }
 
 void World::start_behaviours(const std::vector<Behaviour*>& loaded) {
@@ -441,7 +459,7 @@ void World::end_of_frame() {
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
         pending_scene_ = -1;
-        load_scene_now(index);
+        if (has_scene(index) && !load_scene_now(index)) show_refused_scene();
     }
 }
 

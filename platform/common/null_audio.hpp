@@ -30,6 +30,7 @@ public:
     void advance(double seconds) override;
     void set_paused(bool paused) override;
     void set_muted(bool muted) override;
+    std::size_t sound_count() const override { return sounds_.size(); }
 
     bool muted() const { return muted_; }
     bool paused() const { return paused_; }

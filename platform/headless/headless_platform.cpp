@@ -30,7 +30,11 @@ public:
     bool can_render() const override { return surface_ != nullptr; }
 
     void present() override {
-        if (surface_) surface_->present();
+        if (!surface_) return;
+        surface_->present();
+        // Nothing ever waits for an offscreen frame: without this the software
+        // driver queues every frame drawn, and its memory grows by each one.
+        surface_->finish();
     }
     bool read_pixels(std::vector<std::uint8_t>& rgba, Size& size) override {
         return surface_ && surface_->read_pixels(rgba, size);

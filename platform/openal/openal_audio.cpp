@@ -145,6 +145,7 @@ public:
     }
 
     void set_muted(bool muted) override { alListenerf(AL_GAIN, muted ? 0.0f : 1.0f); }
+    std::size_t sound_count() const override { return sounds_.size(); }
 
 private:
     struct Sound {

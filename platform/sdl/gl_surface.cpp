@@ -83,6 +83,10 @@ void GlSurface::present() {
     SDL_GL_SwapWindow(window_);
 }
 
+void GlSurface::finish() {
+    glFinish();
+}
+
 bool GlSurface::read_pixels(std::vector<std::uint8_t>& rgba, Size& size) {
     size = drawable_size();
     if (size.width <= 0 || size.height <= 0) return false;

@@ -41,6 +41,8 @@ public:
     Size drawable_size() const;
     Size window_size() const;
     void present();
+    // Waits until the frame drawn so far is done.
+    void finish();
     // The back buffer as RGBA, rows top to bottom (GL reads them bottom-up).
     bool read_pixels(std::vector<std::uint8_t>& rgba, Size& size);
 

@@ -198,12 +198,16 @@ TEST(ScenarioRunner, TheLineAfterASceneLoadSeesTheNewScene) {
 
 TEST(ScenarioRunner, ASceneThatCannotLoadIsAFailedLine) {
     RecordingHost host;
-    Outcome r = run(host, "scene 9\nscene 2\nexpect scene == 0\n");
-    ASSERT_EQ(r.lines.size(), 4u) << r.output;
+    Outcome r =
+        run(host, "scene 9\nexpect scene == 0\nscene 2\nexpect scene == -1\nexpect refusedBack.x == 0\n");
+    ASSERT_EQ(r.lines.size(), 6u) << r.output;
     EXPECT_EQ(r.lines[0], "FAIL scene 9: there is no scene 9");
-    EXPECT_EQ(r.lines[1].rfind("FAIL scene 2: scene 2 was not loaded: broken.json: object \"x\"", 0), 0u)
-        << r.lines[1];
-    EXPECT_EQ(r.lines[2], "ok expect scene == 0");
+    EXPECT_EQ(r.lines[1], "ok expect scene == 0") << "a scene index without content keeps the current scene";
+    EXPECT_EQ(r.lines[2].rfind("FAIL scene 2: scene 2 was not loaded: broken.json: object \"x\"", 0), 0u)
+        << r.lines[2];
+    // Refused content is not a scene to stay in: the refused-scene screen shows instead.
+    EXPECT_EQ(r.lines[3], "ok expect scene == -1");
+    EXPECT_EQ(r.lines[4], "ok expect refusedBack.x == 0");
 }
 
 TEST(ScenarioRunner, UntilWaitsFrameByFrameOrFailsAtItsLimit) {

@@ -106,7 +106,7 @@ TEST(ScenarioParser, BadLinesCarryTheirMessage) {
         {"frames -2", "frames: N must be a whole number"},
         {"tap", "expected tap NAME"},
         {"tap a b", "expected tap NAME"},
-        {"moveto car 0", "FRAMES must be a whole number, 1 or more"},
+        {"moveto car 0", "FRAMES must be a whole number, 1 to 216000"},
         {"moveby 1", "expected moveby DX DY [FRAMES]"},
         {"moveby left 1", "DX and DY must be numbers"},
         {"hold", "expected hold FRAMES"},
@@ -125,6 +125,25 @@ TEST(ScenarioParser, BadLinesCarryTheirMessage) {
         {"until scene == 1 -1", "SECONDS must be a number"},
         {"screenshot", "expected screenshot FILE"},
         {"screenshot \"\"", "FILE must not be empty"},
+        // Numbers out of range or in another notation than plain decimal.
+        {"wait 1e300", "wait: the wait must be a number of seconds, 0 to 3600"},
+        {"wait 3600.5", "wait: the wait must be a number of seconds, 0 to 3600"},
+        {"wait 0x10", "wait: the wait must be a number of seconds"},
+        {"wait inf", "wait: the wait must be a number of seconds"},
+        {"wait 1e", "wait: the wait must be a number of seconds"},
+        {"wait .", "wait: the wait must be a number of seconds"},
+        {"frames 9223372036854775807", "frames: N must be a whole number of frames, 0 to 216000"},
+        {"frames 216001", "frames: N must be a whole number of frames, 0 to 216000"},
+        {"frames +5", "frames: N must be a whole number"},
+        {"hold 99999999999999999999", "hold: FRAMES must be a whole number of frames"},
+        {"moveby 1e9 0", "DX and DY must be numbers of world units, -1000 to 1000"},
+        {"moveby 1 1 0x3", "FRAMES must be a whole number"},
+        {"until scene == 1 1e300", "SECONDS must be a number, 0 to 3600"},
+        {"expect time == 0x10", "\"0x10\" is not a value"},
+        {"screenshot ../x.png", "FILE must be a relative name inside the picture folder"},
+        {"screenshot pictures/../../x.png", "FILE must be a relative name inside the picture folder"},
+        {"screenshot /tmp/x.png", "FILE must be a relative name inside the picture folder"},
+        {"screenshot " + std::string(5000, 'x'), "the line is longer than 4096 characters"},
     };
     for (const Case& c : cases) {
         ScenarioLine l = parse_scenario_line(c.line, 1);
@@ -157,6 +176,42 @@ TEST(ScenarioParser, AFileKeepsLineNumbersAndLeavesOutCommentsAndBlankLines) {
     EXPECT_FALSE(s.takes_screenshots());
     EXPECT_TRUE(parse_scenario("wait 1\nscreenshot a.png\n").takes_screenshots());
     EXPECT_TRUE(parse_scenario("").lines.empty());
+}
+
+TEST(ScenarioParser, TheBoundsThemselvesAreAccepted) {
+    struct Case {
+        std::string line;
+        long frames;
+    };
+    const Case cases[] = {
+        {"wait 3600", 216000},
+        {"wait 1.5e1", 900},
+        {"frames 216000", 216000},
+        {"hold 0", 0},
+        {"until scene == 1 3600", 216000},
+        {"moveby -1000 1000 216000", 216000},
+    };
+    for (const Case& c : cases) {
+        ScenarioLine l = parse_scenario_line(c.line, 1);
+        ASSERT_TRUE(l.command) << c.line << ": " << l.error;
+        EXPECT_EQ(l.command->frames, c.frames) << c.line;
+    }
+    ScenarioLine pic = parse_scenario_line("screenshot tasks/lift.png", 1);
+    ASSERT_TRUE(pic.command) << pic.error;
+    EXPECT_EQ(pic.command->name, "tasks/lift.png");
+    // A huge line costs its own bytes only, and is cut short where it is shown.
+    Scenario s = parse_scenario(std::string(200'000, 'w') + "\nwait 1\n");
+    ASSERT_EQ(s.lines.size(), 2u);
+    EXPECT_LE(s.lines[0].text.size(), 64u);
+    EXPECT_TRUE(s.lines[1].command);
+}
+
+TEST(ScenarioParser, ControlBytesAreShownAsEscapes) {
+    EXPECT_EQ(escape_controls("plain text, \"quoted\""), "plain text, \"quoted\"");
+    EXPECT_EQ(escape_controls("a\tb"), "a\\tb");
+    EXPECT_EQ(escape_controls("\x1b[2J\r\n\x7f"), "\\x1b[2J\\x0d\\x0a\\x7f");
+    EXPECT_EQ(escape_controls(std::string("nul\0byte", 8)), "nul\\x00byte");
+    EXPECT_EQ(escape_controls("h\xc3\xa9"), "h\xc3\xa9") << "UTF-8 letters stay as they are";
 }
 
 }  // namespace

@@ -66,13 +66,49 @@ expect_text out '^FAIL expect nobody.x == 0: nobody.x: no object "nobody"$' "a m
 expect_text out '^ok expect time == 0$' "the run goes on after failures"
 expect_text out '^1 passed, 3 failed$' "a failing scenario's closing line"
 
-# A scenario asking for a picture gets an offscreen context without --screenshot-dir.
-printf 'frames 2\nscreenshot %s/shot.png\n' "$work" >"$work/shot.scenario"
-expect_status 0 "a screenshot line, headless" -- "$garage" --test-scene --scenario "$work/shot.scenario"
+# A scenario asking for a picture gets an offscreen context without --screenshot-dir
+# (the picture goes to the current folder then).
+printf 'frames 2\nscreenshot shot.png\n' >"$work/shot.scenario"
+expect_status 0 "a screenshot line, headless" -- sh -c 'cd "$1" && "$2" --test-scene --scenario shot.scenario' \
+    sh "$work" "$garage"
 if [ ! -s "$work/shot.png" ]; then
     echo "FAIL a screenshot line wrote no picture"
     failures=$((failures + 1))
 fi
+
+# Pictures stay inside their folder, whatever the scenario names.
+mkdir -p "$work/pictures"
+printf 'screenshot ../escaped.png\nscreenshot %s/escaped.png\nscreenshot inside/ok.png\n' "$work" \
+    >"$work/escape.scenario"
+expect_status 1 "pictures outside the folder" -- "$garage" --test-scene --screenshot-dir "$work/pictures" \
+    --scenario "$work/escape.scenario"
+expect_text out '^FAIL screenshot \.\./escaped\.png: .*inside the picture folder' "a ../ picture is refused"
+expect_text out '^FAIL screenshot /.*escaped\.png: .*no absolute path' "an absolute picture path is refused"
+if [ -e "$work/escaped.png" ] || [ ! -s "$work/pictures/inside/ok.png" ]; then
+    echo "FAIL a picture was written outside its folder, or none inside it"
+    failures=$((failures + 1))
+fi
+
+# What is not a scenario file is an error, never an empty run that passes.
+expect_status 2 "a folder as the scenario" -- "$garage" --test-scene --scenario "$work"
+expect_text err 'is a folder, not a file' "a folder as the scenario explains itself"
+expect_status 2 "an empty scenario name" -- "$garage" --test-scene --scenario ""
+expect_text err '^garage: --scenario needs a FILE, not an empty name' "an empty scenario name explains itself"
+expect_status 2 "a scenario larger than 16 MiB" -- sh -c \
+    'truncate -s 17M "$1/huge.scenario" && "$2" --test-scene --scenario "$1/huge.scenario"' sh "$work" "$garage"
+expect_text err 'is larger than 16 MiB' "an oversized scenario explains itself"
+
+# A failed line shows control bytes as escapes, never raw.
+printf 'fly\033[2J away\nwait 1e300\nscreenshot "bell\007.png"\n' >"$work/controls.scenario"
+expect_status 1 "control bytes in a scenario" -- "$garage" --test-scene --screenshot-dir "$work/pictures" \
+    --scenario "$work/controls.scenario"
+expect_text out '^FAIL fly\\x1b\[2J away: unknown command "fly\\x1b\[2J"$' "control bytes are escaped"
+expect_text out '^screenshot: .*bell\\x07\.png$' "a picture's name is shown escaped"
+if grep -q "$(printf '[\033\007]')" "$work/out"; then
+    echo "FAIL a raw escape byte reached the output"
+    failures=$((failures + 1))
+fi
+expect_text out '^FAIL wait 1e300: wait: the wait must be a number of seconds, 0 to 3600$' "a huge wait is refused"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures command line check(s) failed"

@@ -138,12 +138,16 @@ TEST_F(WorldTest, PersistentObjectsSurviveSceneLoads) {
 }
 
 TEST_F(WorldTest, FindByNameAndTagFollowTheRules) {
+    // A scene file holds one object of a name; twins come from scripts at run time.
     ASSERT_EQ(load(R"({"objects": [
         {"name": "twin", "tag": "t", "active": false, "position": [1, 0, 0]},
-        {"name": "twin", "tag": "t", "position": [2, 0, 0]},
-        {"name": "twin", "tag": "t", "position": [3, 0, 0]},
         {"name": "off", "active": false, "children": [{"name": "under", "tag": "t"}]}]})"),
               "");
+    for (float x : {2.0f, 3.0f}) {
+        SceneObject& twin = world->create("twin");
+        twin.tag = "t";
+        twin.position.x = x;
+    }
     EXPECT_FLOAT_EQ(world->find("twin")->position.x, 2) << "first active one, in load order";
     EXPECT_EQ(world->find("Twin"), nullptr) << "names are case-sensitive";
     EXPECT_EQ(world->find("under"), nullptr) << "an inactive parent hides its children";
@@ -340,7 +344,9 @@ TEST_F(WorldTest, ScenesIncludeSharedPiecesAndAdjustThem) {
         {"name": "first"},
         {"piece": "board", "set": {"msgText.text.text": "Hello", "msgDialouge.position": [1, 2, 3],
                                    "msgSound.name": "otherSound", "msgSound.tag": "renamed"}},
-        {"name": "parent", "children": [{"piece": "board"}]}]})"),
+        {"name": "parent", "children": [{"piece": "board", "set": {"msgDialouge.name": "msgDialouge2",
+                                                                    "msgText.name": "msgText2",
+                                                                    "msgSound.name": "msgSound2"}}]}]})"),
               "");
     const auto& objects = world->objects();
     ASSERT_EQ(objects.size(), 8u);
@@ -352,12 +358,13 @@ TEST_F(WorldTest, ScenesIncludeSharedPiecesAndAdjustThem) {
     EXPECT_EQ(objects[3]->tag, "renamed");  // paths name the piece's own objects, before renaming
     EXPECT_EQ(objects[2]->text->text, "Hello");
     EXPECT_EQ(objects[1]->position.z, 3);
-    // The second include is the piece as it is: the first one's changes did not stick to it.
-    EXPECT_EQ(objects[5]->name, "msgDialouge");
+    // The second include is the piece as it is (but for the names a scene needs unique): the
+    // first one's changes did not stick to it.
+    EXPECT_EQ(objects[5]->name, "msgDialouge2");
     EXPECT_EQ(objects[5]->parent(), objects[4].get());
     EXPECT_EQ(objects[5]->position.y, 4);
     EXPECT_EQ(objects[6]->text->text, "");
-    EXPECT_EQ(objects[7]->name, "msgSound");
+    EXPECT_EQ(objects[7]->name, "msgSound2");
 
     struct Case {
         const char* json;

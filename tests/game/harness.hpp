@@ -18,7 +18,8 @@ namespace game::testing {
 
 class Harness {
 public:
-    explicit Harness(int scene) : Harness(Blank{}) {
+    // offscreen: with a GL context, so that the game can also be drawn (draw()).
+    explicit Harness(int scene, bool offscreen = false) : Harness(Blank{offscreen}) {
         std::string error;
         loaded = world->load_scene_now(scene, &error);
         EXPECT_TRUE(loaded) << error;
@@ -32,23 +33,28 @@ public:
     }
     // A scene file of the tests' own (tests/game/fixtures/NAME), played as scene 0
     // or as the scene index whose objects it stands in for.
-    explicit Harness(const std::string& fixture, int index = 0) : Harness(Blank{}) {
+    explicit Harness(const std::string& fixture, int index = 0) : Harness(Blank{false}) {
         std::string error;
         loaded = world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, index, &error);
         EXPECT_TRUE(loaded) << error;
     }
     void reload_fixture(const std::string& fixture) {
         std::string error;
-        EXPECT_TRUE(world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, 0, &error)) << error;
+        EXPECT_TRUE(world->load_scene_file(std::string(GARAGE_FIXTURE_DIR) + "/" + fixture, 0, &error))
+            << error;
     }
 
 private:
-    struct Blank {};
-    explicit Harness(Blank) {
+    struct Blank {
+        bool offscreen;
+    };
+    explicit Harness(Blank blank) {
         std::string error;
         platform::Config config;
         config.asset_root = GARAGE_ASSET_DIR;
-        platform_ = platform::make_headless(config, [this](const std::string& l) { log.write(l); }, error);
+        config.offscreen_render = blank.offscreen;
+        platform_ = platform::make_headless(
+            config, [this](const std::string& l) { log.write(l); }, error);
         log.set_echo(false);
         game::install(registry);
         world = std::make_unique<eng::World>(*platform_, log, registry, GARAGE_ASSET_DIR);

@@ -50,10 +50,15 @@
 //   file: object "name": what is wrong
 // and the scene is refused whole; for an object of a piece it reads
 //   file: piece "board": object "msgText": what is wrong
+// So is a file (scene or piece) that is too large (4 MiB), nested too deep (64
+// levels), gives a field twice in one object, holds texts too long (names 128
+// characters, texts 4096), numbers out of their range, or a scene with two
+// objects of one name.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,6 +86,9 @@ struct SceneContent {
 
 // Reads and checks a scene file; false with the error when it is refused.
 bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error);
+// The same for a file's text already in memory; file names it in the error.
+bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
+                     std::string& error);
 // Builds the objects into the world (consuming the content); the behaviours
 // made, in load order, are appended to loaded.
 void instantiate_scene_content(SceneContent& content, World& world, std::vector<Behaviour*>& loaded);

@@ -54,6 +54,8 @@ public:
 
     // A 1x1 white texture: with a quad's colour it draws a flat rectangle.
     unsigned white_texture() const;
+    // GL textures held: atlas pages, cached texts and the white one.
+    std::size_t texture_count() const;
     // Where the renderer reports files it cannot read (fonts); stderr until set.
     void set_log(std::function<void(const std::string&)> log);
 

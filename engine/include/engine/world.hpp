@@ -40,6 +40,7 @@
 namespace eng {
 
 class Renderer;
+struct SceneContent;
 
 // Thrown by World::require when a name is not found; the operation that asked
 // ends there, one log line names the object and the operation, the game goes on.
@@ -59,13 +60,22 @@ public:
     void set_scene_file(int index, std::string file);
     bool has_scene(int index) const;
     // Loads at the end of the current frame; an index with no scene writes one
-    // log line and keeps the current scene.
+    // log line and keeps the current scene. A scene whose content is refused
+    // then logs why and shows the refused-scene screen (scene index
+    // kRefusedScene), whose one button goes back to the first scene.
     void load_scene(int index);
+    static constexpr int kRefusedScene = -1;
+    static constexpr std::string_view kRefusedSceneName = "refusedScene";
+    // The lowest scene index that has content (0 when there is none).
+    int first_scene() const;
     // Loads at once (start-up, tests). False and error when the scene is refused;
     // the current scene then stays as it was.
     bool load_scene_now(int index, std::string* error = nullptr);
     // Loads a content file by path as the scene index given (tests).
     bool load_scene_file(const std::string& path, int index, std::string* error = nullptr);
+    // The same for a scene file's text in memory (file names it in errors).
+    bool load_scene_text(std::string_view text, const std::string& file, int index,
+                         std::string* error = nullptr);
     int scene_index() const { return scene_index_; }
     std::uint64_t scene_loads() const { return scene_loads_; }
     // Clear colour of the current scene.
@@ -220,6 +230,9 @@ private:
     void purge_behaviour(Behaviour* b);
     void purge_object(SceneObject* o);
     void destroy_now(const std::vector<SceneObject*>& doomed);
+    // Ends the current scene (keeping persistent objects) and builds content as scene index.
+    void enter_scene(SceneContent& content, int index);
+    void show_refused_scene();
     void start_behaviours(const std::vector<Behaviour*>& loaded);
 
     platform::Platform& platform_;

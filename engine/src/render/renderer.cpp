@@ -301,6 +301,11 @@ void Renderer::set_log(std::function<void(const std::string&)> log) {
     impl_->log = std::move(log);
 }
 
+std::size_t Renderer::texture_count() const {
+    const Impl& m = *impl_;
+    return m.page_textures.size() + m.texts.size() + (m.white ? 1 : 0);
+}
+
 bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
     for (int page = 0; page < static_cast<int>(collection.page_files.size()); ++page) {
         if (!load_page(collection, page, error)) {

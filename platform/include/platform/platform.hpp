@@ -52,6 +52,8 @@ public:
     // Pauses or resumes every voice (the web page hides, the app goes to background).
     virtual void set_paused(bool paused) = 0;
     virtual void set_muted(bool muted) = 0;
+    // Sound buffers held (one per file loaded): a soak checks they stay bounded.
+    virtual std::size_t sound_count() const = 0;
 };
 
 struct Config {
