@@ -225,7 +225,10 @@ struct TweenSystem::Tween {
     }
 };
 
-TweenSystem::TweenSystem(Random& random) : random_(random) {}
+// Many tweens may end in one frame; their completions are queued without growing the list.
+TweenSystem::TweenSystem(Random& random) : random_(random) {
+    finished_.reserve(64);
+}
 TweenSystem::~TweenSystem() = default;
 
 void TweenSystem::request(SceneObject& object, Behaviour* requester, TweenRequest request, Ticks now) {

@@ -8,6 +8,10 @@
 
 namespace eng {
 
+namespace {
+constexpr std::size_t kTweensReserved = 512;
+}  // namespace
+
 World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root)
     : platform_(platform),
       log_(log),
@@ -16,6 +20,9 @@ World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& re
       random_(1),
       tweens_(random_) {
     images_.set_root(asset_root_);
+    // Room for a busy scene's tweens up front, so that requests made while
+    // playing do not grow the list in the middle of a frame.
+    tweens_.reserve(kTweensReserved);
     auto size = platform_.window_size();
     if (size.width > 0 && size.height > 0) {
         camera_.screen_width = size.width;
@@ -109,14 +116,6 @@ void World::remove_behaviour(Behaviour& behaviour) {
     if (behaviour.removal_pending_) return;
     behaviour.removal_pending_ = true;
     removals_.push_back(&behaviour);
-}
-
-void World::run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const MissingObject& missing) {
-        report_missing(missing, b, what);
-    }
 }
 
 void World::report_missing(const MissingObject& missing, const Behaviour& owner, std::string_view what) {

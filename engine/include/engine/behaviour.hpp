@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/block_pool.hpp"
 #include "engine/math.hpp"
 #include "engine/operations.hpp"
 
@@ -19,7 +20,7 @@ struct Touch {
     Vec2 world;   // world units
 };
 
-class Behaviour {
+class Behaviour : public PooledAllocation {
 public:
     virtual ~Behaviour() = default;
 

@@ -170,7 +170,15 @@ private:
     friend class TouchRouter;  // runs touch behaviours guarded, like every other call
 
     void tween_completed(Behaviour* requester, const std::string& operation) override;
-    void run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn);
+    // Takes the call as it is (no std::function): a capture must not cost a heap block.
+    template <class Call>
+    void run_guarded(Behaviour& b, std::string_view what, Call&& call) {
+        try {
+            call();
+        } catch (const MissingObject& missing) {
+            report_missing(missing, b, what);
+        }
+    }
     // The one line that says a missing object stopped an operation.
     void report_missing(const MissingObject& missing, const Behaviour& owner, std::string_view what) override;
     void advance_components(double dt);

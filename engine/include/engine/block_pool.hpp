@@ -1,0 +1,26 @@
+// Small blocks for what the game makes while it plays (behaviours added by a
+// script, routine frames): a freed block is kept for the next one of its size,
+// and the first blocks come from static storage, so that starting an effect
+// or a routine in the middle of a frame does not go to the heap.
+#pragma once
+
+#include <cstddef>
+
+namespace eng::block_pool {
+
+void* allocate(std::size_t bytes);
+void release(void* block, std::size_t bytes) noexcept;
+
+}  // namespace eng::block_pool
+
+namespace eng {
+
+// Gives a class (and every class derived from it) its blocks from the pool.
+struct PooledAllocation {
+    static void* operator new(std::size_t bytes) { return block_pool::allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept {
+        block_pool::release(block, bytes);
+    }
+};
+
+}  // namespace eng
