@@ -15,7 +15,7 @@ struct SceneEntry {
 inline constexpr SceneEntry kScenes[] = {
     {0, "MainMenu", "main_menu.json"},
     {1, "LiftCar", "lift.json"},
-    {2, "RepairCar", ""},
+    {2, "RepairCar", "repair.json"},
     {3, "DiagnosticTest", ""},
     {4, "ChooseTyre", "tyre_choice.json"},
     {5, "PaintCar", "paint.json"},

@@ -33,12 +33,16 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
         ASSERT_TRUE(h.world->has_scene(h.world->scene_index()));
     }
     EXPECT_GT(h.world->scene_loads(), 5u);
-    // Both scenes still play from the start after all that.
+    // The scenes still play from the start after all that.
     h.world->load_scene(1);
     h.frame();
     h.wait(13.5);
     EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     EXPECT_EQ(h.count_named("music"), 1);
+    h.world->load_scene(2);
+    h.frame();
+    h.wait(6);
+    EXPECT_NEAR(h.obj("pipe").position.x, -2.18f, 1e-4) << "the repair scene's pipe has come in";
 }
 
 }  // namespace
