@@ -23,6 +23,8 @@ World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& re
     // Room for a busy scene's tweens up front, so that requests made while
     // playing do not grow the list in the middle of a frame.
     tweens_.reserve(kTweensReserved);
+    scene_events_.reserve(16);
+    layers_copy_.reserve(4);
     auto size = platform_.window_size();
     if (size.width > 0 && size.height > 0) {
         camera_.screen_width = size.width;
@@ -308,8 +310,8 @@ const std::vector<platform::PointerEvent>& World::screen_layers_take(
         Vec2 w = camera_.screen_to_world({ev.x, ev.y});
         bool taken = false;
         // A copy: a layer may close (and remove itself) while it handles the finger.
-        auto layers = layers_;
-        for (auto it = layers.rbegin(); it != layers.rend() && !taken; ++it)
+        layers_copy_.assign(layers_.begin(), layers_.end());
+        for (auto it = layers_copy_.rbegin(); it != layers_copy_.rend() && !taken; ++it)
             if (std::find(layers_.begin(), layers_.end(), *it) != layers_.end()) taken = (*it)->touch(ev, w);
         if (!taken) scene_events_.push_back(ev);
     }
@@ -448,7 +450,9 @@ void World::end_of_frame() {
 
 bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, double layer_seconds) {
     run_posted();
-    for (ScreenLayer* l : std::vector<ScreenLayer*>(layers_)) l->advance(layer_seconds);
+    // A copy (kept from frame to frame): a layer may close, and remove itself, as it advances.
+    layers_copy_.assign(layers_.begin(), layers_.end());
+    for (ScreenLayer* l : layers_copy_) l->advance(layer_seconds);
     if (covered()) {
         // Every covered frame: a page that was hidden and shown again under the ad
         // has had its sound resumed by the platform.

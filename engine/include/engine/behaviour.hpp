@@ -68,7 +68,7 @@ private:
     World* world_ = nullptr;
     bool removal_pending_ = false;
     bool started_ = false;
-    std::shared_ptr<void> alive_ = std::make_shared<char>();
+    std::shared_ptr<void> alive_ = std::allocate_shared<char>(PoolAllocator<char>{});
 };
 
 }  // namespace eng

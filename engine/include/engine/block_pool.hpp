@@ -15,6 +15,18 @@ void release(void* block, std::size_t bytes) noexcept;
 
 namespace eng {
 
+// For the standard containers and std::allocate_shared.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(block_pool::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { block_pool::release(p, n * sizeof(T)); }
+    friend bool operator==(PoolAllocator, PoolAllocator) { return true; }
+};
+
 // Gives a class (and every class derived from it) its blocks from the pool.
 struct PooledAllocation {
     static void* operator new(std::size_t bytes) { return block_pool::allocate(bytes); }

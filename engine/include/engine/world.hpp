@@ -262,6 +262,7 @@ private:
     mutable std::mutex posted_mutex_;
     std::vector<PostedJob> posted_;
     std::vector<ScreenLayer*> layers_;
+    std::vector<ScreenLayer*> layers_copy_;  // the layers as a frame began walking them, reused
     std::vector<platform::PointerEvent> scene_events_;
     std::map<std::type_index, std::shared_ptr<void>> services_;
     bool sound_held_ = false;  // paused while a layer covers
