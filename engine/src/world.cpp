@@ -425,8 +425,10 @@ void World::destroy_now(const std::vector<SceneObject*>& doomed) {
 void World::end_of_frame() {
     // Behaviour removals, then destroys, then the scene load: nothing is freed
     // while code that might still touch it is on the stack.
+    // The lists are swapped with ones kept from frame to frame, so both keep their room.
     while (!removals_.empty()) {
-        auto removals = std::move(removals_);
+        std::vector<Behaviour*>& removals = removals_taken_;
+        removals.swap(removals_);
         removals_.clear();
         for (Behaviour* b : removals) {
             purge_behaviour(b);
@@ -435,9 +437,11 @@ void World::end_of_frame() {
         }
     }
     if (!doomed_.empty()) {
-        auto doomed = std::move(doomed_);
+        std::vector<SceneObject*>& doomed = doomed_taken_;
+        doomed.swap(doomed_);
         doomed_.clear();
         destroy_now(doomed);
+        doomed.clear();
     }
     if (pending_scene_ >= 0) {
         int index = pending_scene_;

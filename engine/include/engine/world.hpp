@@ -267,8 +267,8 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> services_;
     bool sound_held_ = false;  // paused while a layer covers
 
-    std::vector<SceneObject*> doomed_;
-    std::vector<Behaviour*> removals_;
+    std::vector<SceneObject*> doomed_, doomed_taken_;  // the second two: what end_of_frame works through, reused
+    std::vector<Behaviour*> removals_, removals_taken_;
     Ticks now_ = 0;
     std::int64_t frame_count_ = 0;
     bool in_frame_ = false;
