@@ -45,6 +45,19 @@ protected:
         camera.screen_width = width;
         camera.screen_height = height;
     }
+    // A second white texture, from a one-pixel page: quads that look alike but batch apart.
+    eng::ImageCollection other;
+    unsigned second_white_texture() {
+        other.name = "other";
+        fs::path file = fs::temp_directory_path() / "render_test_other.png";
+        if (!eng::write_png(file.string(), std::vector<std::uint8_t>(4, 255), 1, 1)) return 0;
+        other.page_files = {file.string()};
+        std::string error;
+        bool loaded = renderer->load_pages(other, error);
+        fs::remove(file);
+        EXPECT_TRUE(loaded) << error;
+        return loaded ? other.page_textures[0] : 0;
+    }
     void TearDown() override {
         renderer.reset();
         platform.reset();
@@ -265,15 +278,8 @@ TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
 
 TEST_F(RenderTest, RunsOfOneTextureAreOneDrawCall) {
     open(320, 180);
-    eng::ImageCollection other;
-    other.name = "other";
-    fs::path file = fs::temp_directory_path() / "render_test_other.png";
-    ASSERT_TRUE(eng::write_png(file.string(), std::vector<std::uint8_t>(4, 255), 1, 1));
-    other.page_files = {file.string()};
-    std::string error;
-    ASSERT_TRUE(renderer->load_pages(other, error)) << error;
-    fs::remove(file);
-    const unsigned w = renderer->white_texture(), t = other.page_textures[0];
+    const unsigned w = renderer->white_texture(), t = second_white_texture();
+    ASSERT_NE(t, 0u);
 
     struct Case {
         const char* name;
@@ -391,15 +397,8 @@ TEST(WritePng, RefusesPixelsThatDoNotFillTheImage) {
 // overlap: the draw calls drop, and what overlaps still draws in order.
 TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
     open(320, 180);
-    eng::ImageCollection other;
-    other.name = "other";
-    fs::path file = fs::temp_directory_path() / "render_test_join.png";
-    ASSERT_TRUE(eng::write_png(file.string(), std::vector<std::uint8_t>(4, 255), 1, 1));
-    other.page_files = {file.string()};
-    std::string error;
-    ASSERT_TRUE(renderer->load_pages(other, error)) << error;
-    fs::remove(file);
-    const unsigned w = renderer->white_texture(), t = other.page_textures[0];
+    const unsigned w = renderer->white_texture(), t = second_white_texture();
+    ASSERT_NE(t, 0u);
 
     auto quad = [&](unsigned texture, float x0, float x1, float r, float g, float b) {
         DrawQuad q = rect(x0, -1, x1, 1, r, g, b);
