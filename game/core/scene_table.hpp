@@ -16,7 +16,7 @@ inline constexpr SceneEntry kScenes[] = {
     {0, "MainMenu", "main_menu.json"},
     {1, "LiftCar", "lift.json"},
     {2, "RepairCar", "repair.json"},
-    {3, "DiagnosticTest", ""},
+    {3, "DiagnosticTest", "diagnostic.json"},
     {4, "ChooseTyre", "tyre_choice.json"},
     {5, "PaintCar", "paint.json"},
     {6, "End", "end.json"},
