@@ -7,7 +7,12 @@
 namespace eng {
 
 SceneObject::SceneObject(World* world, std::string name_, std::uint64_t id)
-    : name(std::move(name_)), world_(world), id_(id) {}
+    : name(std::move(name_)), world_(world), id_(id) {
+    // Room made while the scene loads, so that a script adding an effect or
+    // a child while it plays does not grow the lists mid-frame.
+    children_.reserve(4);
+    behaviours_.reserve(4);
+}
 
 SceneObject::~SceneObject() = default;
 

@@ -7,7 +7,7 @@
 
 namespace eng {
 
-struct Scheduler::RoutineEntry {
+struct Scheduler::RoutineEntry : PooledAllocation {
     Routine::Handle handle;
     Behaviour* owner;
     std::string name;
@@ -45,7 +45,11 @@ void end_on_error(Entry& e, ScheduleSink& sink) {
 
 }  // namespace
 
-Scheduler::Scheduler(ScheduleSink& sink) : sink_(sink) {}
+// Timed calls and routines come and go while playing: the lists start with room for many.
+Scheduler::Scheduler(ScheduleSink& sink) : sink_(sink) {
+    timed_.reserve(64);
+    routines_.reserve(64);
+}
 
 Scheduler::~Scheduler() = default;
 

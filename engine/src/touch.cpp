@@ -71,12 +71,13 @@ void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>&
     auto touch_for = [&camera](std::int64_t finger, Vec2 screen) {
         return Touch{finger, screen, camera.screen_to_world(screen)};
     };
-    auto touch_behaviours = [](SceneObject* o) {
-        std::vector<Behaviour*> out;
+    // Gathered into a list kept from frame to frame: a held finger asks for it every frame.
+    auto touch_behaviours = [this](SceneObject* o) -> const std::vector<Behaviour*>& {
+        listeners_.clear();
         if (o)
             for (auto& b : o->behaviours())
-                if (!b->removal_pending() && b->handles_touch()) out.push_back(b.get());
-        return out;
+                if (!b->removal_pending() && b->handles_touch()) listeners_.push_back(b.get());
+        return listeners_;
     };
     for (const auto& ev : events) {
         Vec2 screen{ev.x, ev.y};

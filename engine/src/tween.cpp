@@ -102,6 +102,7 @@ struct TweenSystem::Tween {
     EasingFunction ease = nullptr;
     Ticks begin = 0;           // request time + delay; shifted by a resume
     Ticks duration = 0;        // known once begun (speed needs the start value)
+    double per_tick = 0;       // 1 / duration: each step multiplies instead of dividing
     Ticks paused_at = -1;      // >= 0 while paused
     Vec3 start;                // read when it begins
     std::size_t end_rank = 0;  // position in the step it ended in, to order ties
@@ -133,6 +134,7 @@ struct TweenSystem::Tween {
             if (rival(all[i], i)) all[i].stage = Stage::Removed;
         start = read_value(*object, request.kind, request.local);
         duration = duration_of(start);
+        per_tick = duration > 0 ? 1.0 / static_cast<double>(duration) : 0.0;
         stage = Stage::Running;
         return true;
     }
@@ -184,7 +186,7 @@ struct TweenSystem::Tween {
         }
     }
 
-    double to_fraction(Ticks t) const { return static_cast<double>(t) / static_cast<double>(duration); }
+    double to_fraction(Ticks t) const { return static_cast<double>(t) * per_tick; }
 
     [[gnu::always_inline]] inline void write(float progress, Random& random) {
         Vec3 v;
@@ -225,7 +227,10 @@ struct TweenSystem::Tween {
     }
 };
 
-TweenSystem::TweenSystem(Random& random) : random_(random) {}
+// Many tweens may end in one frame; their completions are queued without growing the list.
+TweenSystem::TweenSystem(Random& random) : random_(random) {
+    finished_.reserve(64);
+}
 TweenSystem::~TweenSystem() = default;
 
 void TweenSystem::request(SceneObject& object, Behaviour* requester, TweenRequest request, Ticks now) {

@@ -8,6 +8,10 @@
 
 namespace eng {
 
+namespace {
+constexpr std::size_t kTweensReserved = 512;
+}  // namespace
+
 World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root)
     : platform_(platform),
       log_(log),
@@ -16,6 +20,11 @@ World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& re
       random_(1),
       tweens_(random_) {
     images_.set_root(asset_root_);
+    // Room for a busy scene's tweens up front, so that requests made while
+    // playing do not grow the list in the middle of a frame.
+    tweens_.reserve(kTweensReserved);
+    scene_events_.reserve(16);
+    layers_copy_.reserve(4);
     auto size = platform_.window_size();
     if (size.width > 0 && size.height > 0) {
         camera_.screen_width = size.width;
@@ -112,14 +121,6 @@ void World::remove_behaviour(Behaviour& behaviour) {
     if (behaviour.removal_pending_) return;
     behaviour.removal_pending_ = true;
     removals_.push_back(&behaviour);
-}
-
-void World::run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const MissingObject& missing) {
-        report_missing(missing, b, what);
-    }
 }
 
 void World::report_missing(const MissingObject& missing, const Behaviour& owner, std::string_view what) {
@@ -309,8 +310,8 @@ const std::vector<platform::PointerEvent>& World::screen_layers_take(
         Vec2 w = camera_.screen_to_world({ev.x, ev.y});
         bool taken = false;
         // A copy: a layer may close (and remove itself) while it handles the finger.
-        auto layers = layers_;
-        for (auto it = layers.rbegin(); it != layers.rend() && !taken; ++it)
+        layers_copy_.assign(layers_.begin(), layers_.end());
+        for (auto it = layers_copy_.rbegin(); it != layers_copy_.rend() && !taken; ++it)
             if (std::find(layers_.begin(), layers_.end(), *it) != layers_.end()) taken = (*it)->touch(ev, w);
         if (!taken) scene_events_.push_back(ev);
     }
@@ -442,8 +443,10 @@ void World::destroy_now(const std::vector<SceneObject*>& doomed) {
 void World::end_of_frame() {
     // Behaviour removals, then destroys, then the scene load: nothing is freed
     // while code that might still touch it is on the stack.
+    // The lists are swapped with ones kept from frame to frame, so both keep their room.
     while (!removals_.empty()) {
-        auto removals = std::move(removals_);
+        std::vector<Behaviour*>& removals = removals_taken_;
+        removals.swap(removals_);
         removals_.clear();
         for (Behaviour* b : removals) {
             purge_behaviour(b);
@@ -452,9 +455,11 @@ void World::end_of_frame() {
         }
     }
     if (!doomed_.empty()) {
-        auto doomed = std::move(doomed_);
+        std::vector<SceneObject*>& doomed = doomed_taken_;
+        doomed.swap(doomed_);
         doomed_.clear();
         destroy_now(doomed);
+        doomed.clear();
     }
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
@@ -467,7 +472,9 @@ void World::end_of_frame() {
 
 bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, double layer_seconds) {
     run_posted();
-    for (ScreenLayer* l : std::vector<ScreenLayer*>(layers_)) l->advance(layer_seconds);
+    // A copy (kept from frame to frame): a layer may close, and remove itself, as it advances.
+    layers_copy_.assign(layers_.begin(), layers_.end());
+    for (ScreenLayer* l : layers_copy_) l->advance(layer_seconds);
     if (covered()) {
         // Every covered frame: a page that was hidden and shown again under the ad
         // has had its sound resumed by the platform.

@@ -16,6 +16,7 @@ std::int64_t to_micros(double seconds) {
 }  // namespace
 
 NullAudio::NullAudio(LogSink log, Clock clock) : log_(std::move(log)), clock_(std::move(clock)) {
+    voices_.reserve(32);  // a scene's sounds at once: playing one never grows the list
     if (clock_) last_clock_ = clock_();
 }
 

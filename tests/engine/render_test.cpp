@@ -45,6 +45,19 @@ protected:
         camera.screen_width = width;
         camera.screen_height = height;
     }
+    // A second white texture, from a one-pixel page: quads that look alike but batch apart.
+    eng::ImageCollection other;
+    unsigned second_white_texture() {
+        other.name = "other";
+        fs::path file = fs::temp_directory_path() / "render_test_other.png";
+        if (!eng::write_png(file.string(), std::vector<std::uint8_t>(4, 255), 1, 1)) return 0;
+        other.page_files = {file.string()};
+        std::string error;
+        bool loaded = renderer->load_pages(other, error);
+        fs::remove(file);
+        EXPECT_TRUE(loaded) << error;
+        return loaded ? other.page_textures[0] : 0;
+    }
     void TearDown() override {
         renderer.reset();
         platform.reset();
@@ -265,15 +278,8 @@ TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
 
 TEST_F(RenderTest, RunsOfOneTextureAreOneDrawCall) {
     open(320, 180);
-    eng::ImageCollection other;
-    other.name = "other";
-    fs::path file = fs::temp_directory_path() / "render_test_other.png";
-    ASSERT_TRUE(eng::write_png(file.string(), std::vector<std::uint8_t>(4, 255), 1, 1));
-    other.page_files = {file.string()};
-    std::string error;
-    ASSERT_TRUE(renderer->load_pages(other, error)) << error;
-    fs::remove(file);
-    const unsigned w = renderer->white_texture(), t = other.page_textures[0];
+    const unsigned w = renderer->white_texture(), t = second_white_texture();
+    ASSERT_NE(t, 0u);
 
     struct Case {
         const char* name;
@@ -385,4 +391,49 @@ TEST(WritePng, RefusesPixelsThatDoNotFillTheImage) {
     EXPECT_FALSE(eng::write_png(file.string(), std::vector<std::uint8_t>(4 * 3), 2, 2));
     EXPECT_FALSE(eng::write_png(file.string(), {}, 0, 0));
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A quad joins an earlier batch of its texture only past quads it does not
+// overlap: the draw calls drop, and what overlaps still draws in order.
+TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
+    open(320, 180);
+    const unsigned w = renderer->white_texture(), t = second_white_texture();
+    ASSERT_NE(t, 0u);
+
+    auto quad = [&](unsigned texture, float x0, float x1, float r, float g, float b) {
+        DrawQuad q = rect(x0, -1, x1, 1, r, g, b);
+        q.texture = texture;
+        return q;
+    };
+    struct Probe {
+        float x;
+        Rgb colour;
+    };
+    struct Case {
+        const char* name;
+        std::vector<DrawQuad> quads;
+        int draw_calls;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"the third quad lies apart from the second: it joins the first",
+         {quad(w, -4, -2, 1, 0, 0), quad(t, -1, 1, 0, 1, 0), quad(w, 2, 4, 0, 0, 1)},
+         2,
+         {{-3, {255, 0, 0}}, {0, {0, 255, 0}}, {3, {0, 0, 255}}}},
+        {"the third quad covers part of the second: it stays on top",
+         {quad(w, -4, -2, 1, 0, 0), quad(t, -1, 1, 0, 1, 0), quad(w, 0, 3, 0, 0, 1)},
+         3,
+         {{-3, {255, 0, 0}}, {-0.5f, {0, 255, 0}}, {0.5f, {0, 0, 255}}}},
+        {"the third quad covers the first but not the second: it joins and still covers the first",
+         {quad(w, -4, 0, 1, 0, 0), quad(t, 1, 3, 0, 1, 0), quad(w, -2, 0.5f, 0, 0, 1)},
+         2,
+         {{-3, {255, 0, 0}}, {-1, {0, 0, 255}}, {2, {0, 255, 0}}}},
+    };
+    for (const Case& c : cases) {
+        renderer->begin(camera, 0, 0, 0);
+        for (const DrawQuad& q : c.quads) renderer->submit(q);
+        renderer->end();
+        EXPECT_EQ(renderer->draw_calls(), c.draw_calls) << c.name;
+        read("render_join.png");
+        for (const Probe& p : c.probes) expect_near(at(p.x, 0), p.colour, c.name);
+    }
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/block_pool.hpp"
 #include "engine/math.hpp"
 #include "engine/operations.hpp"
 
@@ -29,7 +30,7 @@ struct Touch {
     Vec2 world;   // world units
 };
 
-class Behaviour {
+class Behaviour : public PooledAllocation {
 public:
     virtual ~Behaviour() = default;
 
@@ -67,7 +68,7 @@ private:
     World* world_ = nullptr;
     bool removal_pending_ = false;
     bool started_ = false;
-    std::shared_ptr<void> alive_ = std::make_shared<char>();
+    std::shared_ptr<void> alive_ = std::allocate_shared<char>(PoolAllocator<char>{});
 };
 
 }  // namespace eng

@@ -26,6 +26,7 @@ using std::experimental::suspend_never;
 #include <exception>
 #include <utility>
 
+#include "engine/block_pool.hpp"
 #include "engine/time.hpp"
 
 namespace eng {
@@ -33,6 +34,9 @@ namespace eng {
 class Routine {
 public:
     struct promise_type {
+        // Routine frames come from the pool: starting one mid-frame does not go to the heap.
+        static void* operator new(std::size_t bytes) { return block_pool::allocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { block_pool::release(frame, bytes); }
         Ticks base = 0;      // when the previous wait fell due (or the start)
         Ticks due = 0;       // when the current wait falls due
         std::exception_ptr error;

@@ -13,12 +13,18 @@
 
 namespace eng {
 
+class Behaviour;
 class SceneObject;
 class World;
 
 class TouchRouter {
 public:
     // With multi-touch off only the first finger acts.
+    // Room for every finger of a hand or two, so a press never grows the lists.
+    TouchRouter() {
+        fingers_.reserve(10);
+        listeners_.reserve(8);
+    }
     void set_multi_touch(bool enabled) { multi_touch_ = enabled; }
     bool multi_touch() const { return multi_touch_; }
     void route(World& world, const std::vector<platform::PointerEvent>& events);
@@ -38,6 +44,7 @@ private:
         Vec2 screen;
     };
     std::vector<FingerState> fingers_;
+    std::vector<Behaviour*> listeners_;  // the touched object's touch behaviours, reused
     std::int64_t primary_finger_ = -1;
     bool multi_touch_ = true;
 };

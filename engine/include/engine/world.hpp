@@ -219,7 +219,15 @@ private:
     friend class TouchRouter;  // runs touch behaviours guarded, like every other call
 
     void tween_completed(Behaviour* requester, const std::string& operation) override;
-    void run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn);
+    // Takes the call as it is (no std::function): a capture must not cost a heap block.
+    template <class Call>
+    void run_guarded(Behaviour& b, std::string_view what, Call&& call) {
+        try {
+            call();
+        } catch (const MissingObject& missing) {
+            report_missing(missing, b, what);
+        }
+    }
     // The one line that says a missing object stopped an operation.
     void report_missing(const MissingObject& missing, const Behaviour& owner, std::string_view what) override;
     // Gives the fingers to the screen layers, topmost first; what they leave is the scene's.
@@ -267,12 +275,13 @@ private:
     mutable std::mutex posted_mutex_;
     std::vector<PostedJob> posted_;
     std::vector<ScreenLayer*> layers_;
+    std::vector<ScreenLayer*> layers_copy_;  // the layers as a frame began walking them, reused
     std::vector<platform::PointerEvent> scene_events_;
     std::map<std::type_index, std::shared_ptr<void>> services_;
     bool sound_held_ = false;  // paused while a layer covers
 
-    std::vector<SceneObject*> doomed_;
-    std::vector<Behaviour*> removals_;
+    std::vector<SceneObject*> doomed_, doomed_taken_;  // the second two: what end_of_frame works through, reused
+    std::vector<Behaviour*> removals_, removals_taken_;
     Ticks now_ = 0;
     std::int64_t frame_count_ = 0;
     bool in_frame_ = false;

@@ -1,5 +1,8 @@
-// The sprite batcher. Quads are collected into one vertex array; a run of
-// quads with the same texture becomes one draw call. Nothing is clipped: what
+// The sprite batcher. Quads are collected into one vertex array; quads with
+// the same texture become one draw call. A quad may join an earlier batch of
+// its texture when it overlaps nothing drawn in between: quads that share no
+// pixel can be drawn in either order, so the picture stays the same while a
+// scene's pages and its text stop breaking each other's runs. Nothing is clipped: what
 // lies past the design area is drawn up to the screen's edge. Vertices
 // carry world positions, the shader scales them by the camera, so nothing is
 // transformed on the CPU twice.
@@ -20,6 +23,8 @@ namespace {
 
 // 16-bit indices (all that WebGL 1 has) reach 65536 vertices: 16384 quads per flush.
 constexpr int kMaxQuads = 16384;
+// How many batches back a quad looks for one of its texture.
+constexpr std::size_t kLookBack = 32;
 // Text textures kept for labels that come and go; past this many, the ones not
 // drawn lately are freed.
 constexpr std::size_t kTextCacheSize = 128;
@@ -59,7 +64,23 @@ struct Vertex {
 struct Batch {
     unsigned texture;
     int first_quad, quads;
+    Rect bounds;  // of every quad in it, a pixel wider on each side
 };
+
+// A quad waiting for its batch's place in the vertex array.
+struct QueuedQuad {
+    Vertex corners[4];
+    std::uint32_t batch;
+};
+
+Rect union_of(const Rect& a, const Rect& b) {
+    return {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
+            std::max(a.max_y, b.max_y)};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.min_x < b.max_x && b.min_x < a.max_x && a.min_y < b.max_y && b.min_y < a.max_y;
+}
 
 // One rasterised text, shared by every label that shows the same words.
 struct TextTexture {
@@ -144,7 +165,8 @@ struct Renderer::Impl {
     GLint u_scale = -1, u_offset = -1, u_texture = -1;
     GLint max_texture_size = 0;
 
-    std::vector<Vertex> vertices;
+    std::vector<QueuedQuad> queued;  // in arrival order
+    std::vector<Vertex> vertices;    // grouped by batch, for the GPU
     std::vector<Batch> batches;
     int draw_calls = 0;
     double pixels_drawn = 0;
@@ -167,6 +189,19 @@ struct Renderer::Impl {
 
     void flush() {
         if (batches.empty()) return;
+        // Each batch's quads in one run, in the order they came.
+        int first = 0;
+        for (Batch& b : batches) {
+            b.first_quad = first;
+            first += b.quads;
+            b.quads = 0;
+        }
+        vertices.resize(queued.size() * 4);
+        for (const QueuedQuad& q : queued) {
+            Batch& b = batches[q.batch];
+            std::copy(q.corners, q.corners + 4, vertices.begin() + (b.first_quad + b.quads++) * 4);
+        }
+        queued.clear();
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                         vertices.data());
         unsigned bound = ~0u;
@@ -284,6 +319,7 @@ bool Renderer::init(std::string& error) {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     m.white = make_texture(white, 1, 1);
     m.vertices.reserve(kMaxQuads * 4);
+    m.queued.reserve(kMaxQuads);
     m.batches.reserve(256);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
@@ -407,6 +443,7 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     m.pixels_drawn = 0;
     ++m.frame;
     m.vertices.clear();
+    m.queued.clear();
     m.batches.clear();
     if (!m.ready) return;
     const int w = camera.screen_width, h = camera.screen_height;
@@ -448,18 +485,33 @@ void Renderer::submit(const DrawQuad& quad) {
     Impl& m = *impl_;
     // A quad whose image never loaded has nothing to show (the load already said so).
     if (!m.ready || quad.texture == 0) return;
-    if (m.vertices.size() >= static_cast<std::size_t>(kMaxQuads) * 4) m.flush();
-    const int index = static_cast<int>(m.vertices.size() / 4);
-    if (m.batches.empty() || m.batches.back().texture != quad.texture)
-        m.batches.push_back({quad.texture, index, 0});
-    ++m.batches.back().quads;
+    if (m.queued.size() >= static_cast<std::size_t>(kMaxQuads)) m.flush();
+    // A pixel's margin, so that quads that only touch never count as apart.
+    const float margin = m.pixels_per_unit > 0 ? 1.0f / m.pixels_per_unit : 1.0f;
+    Rect box{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
+    for (const Vec2& c : quad.corners) box = union_of(box, {c.x, c.y, c.x, c.y});
+    box = {box.min_x - margin, box.min_y - margin, box.max_x + margin, box.max_y + margin};
+    // The latest batch of this texture that nothing drawn after it overlaps.
+    std::size_t target = m.batches.size();
+    for (std::size_t i = m.batches.size(), looked = 0; i-- > 0 && looked < kLookBack; ++looked) {
+        if (m.batches[i].texture == quad.texture) {
+            target = i;
+            break;
+        }
+        if (overlap(m.batches[i].bounds, box)) break;
+    }
+    if (target == m.batches.size()) m.batches.push_back({quad.texture, 0, 0, box});
+    Batch& batch = m.batches[target];
+    ++batch.quads;
+    batch.bounds = union_of(batch.bounds, box);
+    QueuedQuad& queued = m.queued.emplace_back();
+    queued.batch = static_cast<std::uint32_t>(target);
     const float a = std::clamp(quad.a, 0.0f, 1.0f);
     const std::uint8_t r = to_byte(quad.r * a), g = to_byte(quad.g * a), b = to_byte(quad.b * a),
                        al = to_byte(a);
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
-    for (int c = 0; c < 4; ++c)
-        m.vertices.push_back({quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al});
+    for (int c = 0; c < 4; ++c) queued.corners[c] = {quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al};
     const float k = m.pixels_per_unit;
     m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
 }
