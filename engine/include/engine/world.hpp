@@ -179,6 +179,7 @@ private:
     void purge_object(SceneObject* o);
     void destroy_now(const std::vector<SceneObject*>& doomed);
     void start_behaviours(const std::vector<Behaviour*>& loaded);
+    std::string scene_path(int index) const;
 
     platform::Platform& platform_;
     Log& log_;
@@ -196,6 +197,7 @@ private:
     std::map<int, std::string> scene_files_;
     int scene_index_ = -1;
     int pending_scene_ = -1;
+    int waiting_scene_ = -1;  // the pending scene whose data is still on its way (logged once)
     std::uint64_t scene_loads_ = 0;
     float clear_color_[3] = {0.55f, 0.78f, 0.95f};
 
