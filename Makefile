@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 GARAGE := $(BUILD)/app/garage
 
-.PHONY: play test deps build demo bench web serve clean
+.PHONY: play test tsan deps build demo bench web serve clean
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,13 @@ play: build
 test: build
 	@if [ "$${GARAGE_NO_WEB:-0}" != 1 ]; then $(MAKE) --no-print-directory web; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The tests of what runs on more than one thread (the ad networks answer on
+# their own), under ThreadSanitizer.
+tsan: deps
+	cmake --preset tsan
+	cmake --build build/tsan -j $(JOBS) --target engine_tests game_tests
+	ctest --preset tsan -j $(JOBS)
 
 demo: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

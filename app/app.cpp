@@ -65,7 +65,11 @@ bool App::init(const Options& options, std::string& error) {
     if (options_.test_scene) {
         testscene::configure(*world_);
     } else {
-        game::configure(*world_);
+        game::Settings settings;
+        // Headless runs keep the game's own timelines: no ad ever covers them unless asked.
+        settings.ads = !options_.ads.empty() ? options_.ads : (options_.headless ? "nofill" : "fill");
+        settings.seed = options_.seed.value_or(1);
+        game::configure(*world_, settings);
     }
     if (options_.seed) world_->random().reseed(*options_.seed);
 
@@ -91,13 +95,16 @@ void App::advance(const std::vector<platform::PointerEvent>& events, bool fixed)
     }
     platform::SafeArea safe = platform_->safe_area();
     world_->camera().safe = {safe.left, safe.top, safe.right, safe.bottom};
-    eng::Ticks before = now_;
     ++frame_number_;
-    // Game time in whole ticks: from the frame count on the fixed step, summed
-    // per frame in a window; never an accumulated float.
-    now_ = fixed ? eng::fixed_frame_time(frame_number_) : now_ + eng::to_ticks(platform_->frame_seconds());
-    world_->frame(now_, events);
-    platform_->audio().advance(eng::to_seconds(now_ - before));
+    // Game time in whole ticks: from the count of game frames on the fixed
+    // step, summed per frame in a window; never an accumulated float. A frame
+    // in which a full-screen ad covers the game is no game frame: time stays.
+    double seconds = platform_->frame_seconds();
+    eng::Ticks next = fixed ? eng::fixed_frame_time(game_frames_ + 1) : now_ + eng::to_ticks(seconds);
+    if (!world_->frame(next, events, seconds)) return;
+    ++game_frames_;
+    platform_->audio().advance(eng::to_seconds(next - now_));
+    now_ = next;
 }
 
 void App::draw() {
@@ -160,10 +167,36 @@ bool App::step(const std::vector<platform::PointerEvent>& injected) {
     // closed), but only the injected fingers reach the game.
     events_.clear();
     if (!platform_->poll(events_)) return false;
+    if (options_.autoplay && world_->covered()) {
+        close_covering_ad();
+        return true;
+    }
     advance(injected, true);
     finish_frame();
     if (!options_.headless) keep_real_time();
     return true;
+}
+
+// Autoplay plays as a child whose parent sits beside: a full-screen ad is
+// looked at for a moment and then closed with its close button.
+void App::close_covering_ad() {
+    using Kind = platform::PointerEvent::Kind;
+    std::vector<platform::PointerEvent> fingers;
+    constexpr int kLookFrames = 60;
+    if (++covered_frames_ >= kLookFrames) {
+        for (eng::ScreenLayer* layer : world_->screen_layers())
+            if (auto p = layer->close_point()) {
+                eng::Vec2 s = world_->camera().world_to_screen(*p);
+                Kind kind = covered_frames_ == kLookFrames ? Kind::Down : Kind::Up;
+                fingers.push_back({kind, 0, s.x, s.y});
+                break;
+            }
+        if (covered_frames_ > kLookFrames) covered_frames_ = 0;
+    }
+    advance(fingers, true);
+    finish_frame();
+    // Game time stands still, so the clock that paces a window cannot: wait a frame.
+    if (!options_.headless) std::this_thread::sleep_for(std::chrono::microseconds(eng::fixed_frame_time(1)));
 }
 
 // In a window the fixed step is held to the wall clock, so that a scenario can

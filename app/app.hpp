@@ -61,6 +61,7 @@ private:
     // A new GL context after the old one was lost: everything is uploaded again.
     void restore_graphics();
     void keep_real_time();
+    void close_covering_ad();
 
     Options options_;
     eng::Log log_;
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<eng::Renderer> renderer_;
     std::vector<platform::PointerEvent> events_;
     std::int64_t frame_number_ = 0;
+    std::int64_t game_frames_ = 0;  // frames in which game time passed
+    int covered_frames_ = 0;        // autoplay: frames an ad has covered the game
     eng::Ticks now_ = 0;
     std::uint64_t pictured_loads_ = 0;  // scene loads already pictured
     unsigned graphics_generation_ = 0;

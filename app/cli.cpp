@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "game/ads/test_network.hpp"
+
 #ifndef GARAGE_VERSION
 #define GARAGE_VERSION "0.0.0"
 #endif
@@ -78,6 +80,13 @@ const ParsedOption kParsedOptions[] = {
          std::uint64_t n = 0;
          if (!parse_whole(v, n)) return "--seed wants a whole number, not \"" + std::string(v) + "\"";
          o.seed = n;
+         return "";
+     }},
+    {"--ads", "MODE",
+     [](Options& o, std::string_view v) -> std::string {
+         if (!game::ads::parse_ad_mode(v))
+             return "--ads wants fill, nofill, slow or flaky, not \"" + std::string(v) + "\"";
+         o.ads = std::string(v);
          return "";
      }},
 };
@@ -167,6 +176,8 @@ const char* usage_text() {
            "  --fullscreen          start full screen\n"
            "  --mute                no sound\n"
            "  --seed N              seed of the random effects\n"
+           "  --ads MODE            what the offline test ad network answers: fill, nofill,\n"
+           "                        slow or flaky (default: fill in a window, nofill headless)\n"
            "  --test-scene          the engine's test scene instead of the game\n"
            "  --help                this text\n"
            "  --version             the version\n"

@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "engine/world.hpp"
+#include "game/ads/ad_controller.hpp"
+#include "game/ads/native_ad_panel.hpp"
+#include "game/ads/test_network.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
@@ -11,12 +14,30 @@
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/end/end.hpp"
 #include "game/scenes/lift/lift_car.hpp"
-#include "game/scenes/main_menu/main_menu.hpp"
+#include "game/scenes/main_menu/main_menu.hpp"  // also store_page_address
 #include "game/scenes/paint/paint_car.hpp"
 #include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 namespace game {
 namespace {
+
+// Content may name the scene objects a native ad panel fills.
+std::unique_ptr<eng::Behaviour> make_native_ad_panel(const nlohmann::json& p) {
+    auto panel = std::make_unique<NativeAdPanel>();
+    if (p.is_object()) {
+        auto& v = panel->views;
+        for (auto [key, field] : {std::pair{"adNativePanel", &v.adNativePanel},
+                                  {"adIcon", &v.adIcon},
+                                  {"BodyImage", &v.BodyImage},
+                                  {"adChoices", &v.adChoices},
+                                  {"adHeadline", &v.adHeadline},
+                                  {"adCallToAction", &v.adCallToAction},
+                                  {"adAdvertiser", &v.adAdvertiser},
+                                  {"NativePanelChild", &v.NativePanelChild}})
+            if (p.contains(key)) *field = p.at(key).get<std::string>();
+    }
+    return panel;
+}
 
 template <int... I>
 void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I...>) {
@@ -48,11 +69,18 @@ void install(eng::BehaviourRegistry& r) {
     r.add<CollisionScript>("CollisionScript");
     r.add<Drag1>("Drag1");
     r.add<Drag>("Drag");
+    r.add<AdController>("AdController");
+    r.add("NativeAdPanel", make_native_ad_panel);
 }
 
-void configure(eng::World& world) {
+void configure(eng::World& world, const Settings& settings) {
     for (const SceneEntry& s : kScenes)
         if (!s.content.empty()) world.set_scene_file(s.index, std::string(s.content));
+    ads::TestNetworkOptions options;
+    options.mode = ads::parse_ad_mode(settings.ads).value_or(ads::AdMode::NoFill);
+    options.seed = settings.seed;
+    options.address = store_page_address();
+    world.set_service(std::make_shared<ads::AdNetworks>(ads::TestNetwork::make(world, std::move(options))));
 }
 
 }  // namespace game

@@ -2,6 +2,9 @@
 // content may name, and the scene table.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace eng {
 class BehaviourRegistry;
 class World;
@@ -11,7 +14,15 @@ namespace game {
 
 // Registers every scene script, effect and helper behaviour by its type name.
 void install(eng::BehaviourRegistry& registry);
-// Gives the world the content file of each scene index that exists.
-void configure(eng::World& world);
+// How the game is set up for one run.
+struct Settings {
+    // What the offline test network answers: "fill", "nofill", "slow" or "flaky".
+    std::string ads = "nofill";
+    std::uint64_t seed = 1;  // the test network's own generator (flaky answers)
+};
+
+// Gives the world the content file of each scene index that exists, and the
+// advertising networks the game talks to.
+void configure(eng::World& world, const Settings& settings = {});
 
 }  // namespace game

@@ -109,7 +109,7 @@ const Property* property_named(std::string_view name) {
 
 // A query taken apart: "scene", "time", "state.FIELD" or NAME.PROPERTY.
 struct QueryParts {
-    enum class Kind { Scene, Time, State, Exists, HasBehaviour, Property } kind;
+    enum class Kind { Scene, Time, Covered, CloseX, CloseY, State, Exists, HasBehaviour, Property } kind;
     std::string_view name;    // object name, state field, or nothing
     std::string_view detail;  // behaviour type for has.BEHAVIOUR
     const Property* property = nullptr;
@@ -121,6 +121,10 @@ std::optional<QueryParts> split(std::string_view q, std::string& error) {
     using Kind = QueryParts::Kind;
     if (q == "scene") return QueryParts{Kind::Scene, {}, {}};
     if (q == "time") return QueryParts{Kind::Time, {}, {}};
+    // A full-screen layer (an ad) over the game, and where its close button is on the screen.
+    if (q == "covered") return QueryParts{Kind::Covered, {}, {}};
+    if (q == "closex") return QueryParts{Kind::CloseX, {}, {}};
+    if (q == "closey") return QueryParts{Kind::CloseY, {}, {}};
     if (q.rfind(kStatePrefix, 0) == 0) {
         if (q.size() == kStatePrefix.size()) {
             error = "state. needs a field name (state.FIELD)";
@@ -245,6 +249,18 @@ std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view que
             return number(world.scene_index());
         case Kind::Time:
             return number(eng::to_seconds(world.now() - time_origin));
+        case Kind::Covered:
+            return world.covered();
+        case Kind::CloseX:
+        case Kind::CloseY: {
+            for (eng::ScreenLayer* layer : world.screen_layers())
+                if (auto p = layer->close_point()) {
+                    eng::Vec2 s = world.camera().world_to_screen(*p);
+                    return number(parts->kind == Kind::CloseX ? s.x : s.y);
+                }
+            error = "nothing on the screen has a close button";
+            return std::nullopt;
+        }
         case Kind::State: {
             auto value = game::read_state_field(parts->name);
             if (!value) {

@@ -41,12 +41,12 @@ void ScenarioRunner::run_line(const ScenarioLine& line) {
                 return;
             }
             auto loads = world.scene_loads();
-            auto logged = world.log().lines().size();
+            auto logged = world.log().snapshot().size();  // the ad networks write from their thread
             world.load_scene(c.scene);
             if (!advance(1)) return;
             if (world.scene_loads() == loads || world.scene_index() != c.scene) {
                 std::string why;
-                const auto& lines = world.log().lines();
+                const auto lines = world.log().snapshot();
                 for (auto i = logged; i < lines.size(); ++i) why += (why.empty() ? "" : "; ") + lines[i];
                 fail(line, "scene " + std::to_string(c.scene) + " was not loaded" +
                                (why.empty() ? "" : ": " + why));

@@ -34,7 +34,8 @@ bool first_frame_shown = false;
 
 // The address bar is anyone's to type in: of the options, only these are the page's.
 // (A scenario, a screenshot folder or headless would mean nothing in a browser.)
-constexpr std::array<std::string_view, 4> kPageOptions = {"--scene", "--test-scene", "--mute", "--seed"};
+constexpr std::array<std::string_view, 5> kPageOptions = {"--scene", "--test-scene", "--mute", "--seed",
+                                                          "--ads"};
 
 std::vector<std::string> page_arguments(int argc, char** argv) {
     std::vector<std::string> kept;

@@ -77,6 +77,25 @@ void extend_backdrop(Renderer& renderer, const DrawQuad& q, const Rect& visible)
     if (visible.max_x > right) band(right, bottom, visible.max_x, top, q.u1 - du, q.v0, q.u1 - du, q.v1);
 }
 
+// A label's texture placed by its matrix: height is one line, a label of
+// several lines is that many times as tall; aligned on the origin.
+DrawQuad label_quad(const TextLabel& t, const Affine& m) {
+    float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
+    float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+    float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
+    DrawQuad q;
+    q.corners[0] = m.apply({x0, -h / 2});
+    q.corners[1] = m.apply({x0 + w, -h / 2});
+    q.corners[2] = m.apply({x0 + w, h / 2});
+    q.corners[3] = m.apply({x0, h / 2});
+    q.texture = t.texture;
+    q.r = t.r;
+    q.g = t.g;
+    q.b = t.b;
+    q.a = t.alpha;
+    return q;
+}
+
 }  // namespace
 
 void World::render(Renderer& renderer, const Camera& camera) {
@@ -133,22 +152,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             if (flat) continue;
             TextLabel& t = *const_cast<SceneObject&>(o).text;
             renderer.prepare_text(t, font_dir);
-            if (!t.texture || t.tex_h == 0) continue;
-            // height is one line; a label of several lines is that many times as tall
-            float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
-            float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
-            float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
-            DrawQuad q;
-            q.corners[0] = m.apply({x0, -h / 2});
-            q.corners[1] = m.apply({x0 + w, -h / 2});
-            q.corners[2] = m.apply({x0 + w, h / 2});
-            q.corners[3] = m.apply({x0, h / 2});
-            q.texture = t.texture;
-            q.r = t.r;
-            q.g = t.g;
-            q.b = t.b;
-            q.a = t.alpha;
-            renderer.submit(q);
+            if (t.texture && t.tex_h != 0) renderer.submit(label_quad(t, m));
         } else {
             const ParticleEmitter& e = *o.particles;
             if (!e.image) continue;
@@ -169,7 +173,57 @@ void World::render(Renderer& renderer, const Camera& camera) {
             }
         }
     }
+    if (!layers_.empty()) {
+        ScreenPainter painter(*this, renderer, camera);
+        for (ScreenLayer* l : layers_) l->draw(painter);
+    }
     renderer.end();
+}
+
+ScreenPainter::ScreenPainter(World& world, Renderer& renderer, const Camera& camera)
+    : world_(world), renderer_(renderer), screen_(camera.visible_rect()) {}
+
+namespace {
+DrawQuad rect_quad(const Rect& r) {
+    DrawQuad q;
+    q.corners[0] = {r.min_x, r.min_y};
+    q.corners[1] = {r.max_x, r.min_y};
+    q.corners[2] = {r.max_x, r.max_y};
+    q.corners[3] = {r.min_x, r.max_y};
+    return q;
+}
+}  // namespace
+
+void ScreenPainter::fill(const Rect& r, float red, float green, float blue, float alpha) {
+    DrawQuad q = rect_quad(r);
+    q.texture = renderer_.white_texture();
+    q.r = red;
+    q.g = green;
+    q.b = blue;
+    q.a = alpha;
+    renderer_.submit(q);
+}
+
+void ScreenPainter::image(std::string_view reference, const Rect& r, float alpha) {
+    const ImageCollection* c = nullptr;
+    std::string error;
+    const ImageInfo* img = world_.resolve_image(reference, &c, error);
+    if (!img) return;
+    DrawQuad q = rect_quad(r);
+    q.u0 = img->u0;
+    q.u1 = img->u1;
+    q.v0 = img->v0;
+    q.v1 = img->v1;
+    q.texture = page_texture(renderer_, c, img->page, world_.log());
+    q.a = alpha;
+    renderer_.submit(q);
+}
+
+void ScreenPainter::text(TextLabel& t, Vec2 at) {
+    renderer_.prepare_text(t, world_.asset_root() + "/fonts");
+    if (!t.texture || t.tex_h == 0) return;
+    DrawQuad q = label_quad(t, Affine::trs({at.x, at.y, 0}, 0, {1, 1, 1}));
+    renderer_.submit(q);
 }
 
 }  // namespace eng

@@ -45,6 +45,8 @@ bool hit(const SceneObject& o, Vec2 world) {
 
 }  // namespace
 
+bool TouchRouter::hit(const SceneObject& o, Vec2 world) { return eng::hit(o, world); }
+
 SceneObject* TouchRouter::hit_test(const std::vector<std::unique_ptr<SceneObject>>& objects, Vec2 w) {
     SceneObject* best = nullptr;
     int best_order = 0;

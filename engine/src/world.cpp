@@ -29,6 +29,9 @@ World::~World() {
     // Children are owned by the same list; clear parents' child lists first.
     for (auto& o : objects_) o->children_.clear();
     objects_.clear();
+    // The services (ad networks and their threads) go after the behaviours that use them.
+    layers_.clear();
+    services_.clear();
 }
 
 // --- objects -----------------------------------------------------------------
@@ -265,6 +268,55 @@ const ImageInfo* World::resolve_image(std::string_view reference, const ImageCol
     return info;
 }
 
+// --- other threads and screen layers -----------------------------------------
+
+void World::post(BehaviourHandle owner, std::function<void()> job) {
+    std::lock_guard lock(posted_mutex_);
+    posted_.push_back({std::move(owner), std::move(job)});
+}
+
+void World::run_posted() {
+    std::vector<PostedJob> jobs;
+    {
+        std::lock_guard lock(posted_mutex_);
+        if (posted_.empty()) return;
+        jobs.swap(posted_);
+    }
+    for (PostedJob& j : jobs) {
+        // Behaviours go on this thread only, so the check cannot go stale before the job runs.
+        if (j.owner.alive.expired() || j.owner.behaviour->removal_pending_) continue;
+        run_guarded(*j.owner.behaviour, "a result from another thread", j.job);
+    }
+}
+
+void World::add_screen_layer(ScreenLayer& layer) {
+    if (std::find(layers_.begin(), layers_.end(), &layer) == layers_.end()) layers_.push_back(&layer);
+}
+
+void World::remove_screen_layer(ScreenLayer& layer) { std::erase(layers_, &layer); }
+
+bool World::hit(const SceneObject& o, Vec2 world) const { return TouchRouter::hit(o, world); }
+
+bool World::covered() const {
+    return std::any_of(layers_.begin(), layers_.end(), [](const ScreenLayer* l) { return l->covers(); });
+}
+
+const std::vector<platform::PointerEvent>& World::screen_layers_take(
+    const std::vector<platform::PointerEvent>& events) {
+    if (layers_.empty()) return events;
+    scene_events_.clear();
+    for (const auto& ev : events) {
+        Vec2 w = camera_.screen_to_world({ev.x, ev.y});
+        bool taken = false;
+        // A copy: a layer may close (and remove itself) while it handles the finger.
+        auto layers = layers_;
+        for (auto it = layers.rbegin(); it != layers.rend() && !taken; ++it)
+            if (std::find(layers_.begin(), layers_.end(), *it) != layers_.end()) taken = (*it)->touch(ev, w);
+        if (!taken) scene_events_.push_back(ev);
+    }
+    return scene_events_;
+}
+
 // --- platform ----------------------------------------------------------------
 
 bool World::open_page(const std::string& url) {
@@ -406,12 +458,24 @@ void World::end_of_frame() {
 
 // --- the frame ---------------------------------------------------------------
 
-void World::frame(Ticks now, const std::vector<platform::PointerEvent>& events) {
+bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, double layer_seconds) {
+    run_posted();
+    for (ScreenLayer* l : std::vector<ScreenLayer*>(layers_)) l->advance(layer_seconds);
+    if (covered()) {
+        // Every covered frame: a page that was hidden and shown again under the ad
+        // has had its sound resumed by the platform.
+        audio().set_paused(true);
+        sound_held_ = true;
+        screen_layers_take(events);
+        return false;
+    }
+    if (sound_held_) audio().set_paused(false);
+    sound_held_ = false;
     double dt = to_seconds(std::max<Ticks>(0, now - now_));
     now_ = std::max(now_, now);
     ++frame_count_;
     in_frame_ = true;
-    touch_.route(*this, events);
+    touch_.route(*this, screen_layers_take(events));
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
@@ -426,6 +490,7 @@ void World::frame(Ticks now, const std::vector<platform::PointerEvent>& events) 
     advance_components(dt);
     end_of_frame();
     in_frame_ = false;
+    return true;
 }
 
 }  // namespace eng

@@ -8,14 +8,7 @@ BgSoundController::~BgSoundController() {
     if (instance == this) instance = nullptr;
 }
 
-void BgSoundController::on_load() {
-    if (instance && instance != this && !instance->object().destroy_pending()) {
-        // the music already playing goes on undisturbed
-        world().destroy(self());
-        return;
-    }
-    instance = this;
-    world().make_persistent(self());
-}
+// The music already playing goes on undisturbed.
+void BgSoundController::on_load() { keep_first_persistent(instance, *this); }
 
 }  // namespace game

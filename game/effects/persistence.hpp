@@ -5,6 +5,20 @@
 
 namespace game {
 
+// The first of a kind loaded stays and persists for the whole run; a later
+// copy, loaded with a later visit to its scene, destroys itself at once. True
+// for the one that stays. instance is the kind's class-wide reference.
+template <class Kind>
+bool keep_first_persistent(Kind*& instance, Kind& self) {
+    if (instance && instance != &self && !instance->object().destroy_pending()) {
+        self.world().destroy(self.object());
+        return false;
+    }
+    instance = &self;
+    self.world().make_persistent(self.object());
+    return true;
+}
+
 // Keeps exactly one background-music object for the whole run: the first one
 // loaded stays, every later copy destroys itself before it makes a sound.
 class BgSoundController final : public Script {

@@ -17,9 +17,9 @@ TEST(CommandLine, NoOptionsPlaysInAWindowFromTheFirstScene) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-    CommandLine c =
-        parse_command_line({"--scene", "3", "--headless", "--screenshot-dir", "shots", "--size", "960x540",
-                            "--fullscreen", "--mute", "--seed", "18446744073709551615", "--test-scene"});
+    CommandLine c = parse_command_line({"--scene", "3", "--headless", "--screenshot-dir", "shots", "--size",
+                                        "960x540", "--fullscreen", "--mute", "--seed", "18446744073709551615",
+                                        "--test-scene", "--ads", "flaky"});
     ASSERT_EQ(c.action, Action::Run) << c.error;
     const Options& o = c.options;
     EXPECT_EQ(o.scene, 3);
@@ -31,6 +31,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.mute);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.test_scene);
+    EXPECT_EQ(o.ads, "flaky");
 }
 
 TEST(CommandLine, AScenarioRunsHeadlessUnlessAWindowIsAsked) {
@@ -67,6 +68,8 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--size", "99999x480"}, "WIDTHxHEIGHT"},
         {{"--seed", "-3"}, "whole number"},
         {{"--seed", "1.5"}, "whole number"},
+        {{"--ads", "sometimes"}, "fill, nofill, slow or flaky"},
+        {{"--ads"}, "--ads needs a value"},
         {{"--screenshot-dir"}, "needs a value"},
         {{"--mute=yes"}, "takes no value"},
         {{"--window", "--headless"}, "cannot go together"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ namespace game::testing {
 class Harness {
 public:
     explicit Harness(int scene) : Harness(Blank{}) {
+        std::string error;
+        loaded = world->load_scene_now(scene, &error);
+        EXPECT_TRUE(loaded) << error;
+    }
+    // before_load sets the world up further first (another ad network).
+    Harness(int scene, const std::function<void(eng::World&)>& before_load) : Harness(Blank{}) {
+        before_load(*world);
         std::string error;
         loaded = world->load_scene_now(scene, &error);
         EXPECT_TRUE(loaded) << error;
@@ -48,11 +56,11 @@ private:
     }
 
 public:
-
-    // One frame with these finger events.
+    // One frame with these finger events. A frame in which a full-screen ad
+    // covers the game passes no game time, as in the game.
     void frame(const std::vector<platform::PointerEvent>& events = {}) {
+        if (!world->frame(eng::fixed_frame_time(frame_ + 1), events)) return;
         ++frame_;
-        world->frame(eng::fixed_frame_time(frame_), events);
         platform_->audio().advance(1.0 / 60);
     }
     void frames(int n) {
@@ -92,7 +100,7 @@ public:
     bool playing(const std::string& name) { return world->sound_playing(obj(name)); }
     int log_count(const std::string& fragment) const {
         int n = 0;
-        for (auto& l : log.lines())
+        for (auto& l : log.snapshot())  // the ad networks may be writing
             if (l.find(fragment) != std::string::npos) ++n;
         return n;
     }

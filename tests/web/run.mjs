@@ -111,7 +111,8 @@ const cases = [
     name: 'play-reaches-lift',
     about: 'on a phone, a touch on play reaches the lift scene; the canvas has the device pixel ratio',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE);
+      // No ads here: an interstitial would hold the game (the 'ads' case shows them).
+      const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill');
       const { page } = game;
       check((await query(page, 'scene')) === 0, 'the page does not start at the main menu');
       await waitForQuery(page, 'playButton.enabled', (v) => v === true, 30000);
@@ -136,6 +137,38 @@ const cases = [
       }
       await page.waitForTimeout(3000);  // the message board has arrived
       check((await distinctColours(page, await picture(page, 'phone-lift.png'))) >= 16, 'the lift is blank');
+      game.expectNoErrors();
+    },
+  },
+  {
+    name: 'ads',
+    about: 'the test network fills the banner and the menu panel; a touch on the banner asks a grown-up; ' +
+      'after play an interstitial holds the game until a touch closes it',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?ads=fill');
+      const { page } = game;
+      await waitForQuery(page, 'NativePanelChild.active', (v) => v === true, 30000);
+      await waitForQuery(page, 'playButton.scalex', (v) => Math.abs(v - 1) < 0.001, 10000);
+      await picture(page, 'ads-banner-and-panel.png');
+      check((await query(page, 'covered')) === false, 'something covers the menu before play');
+
+      // The banner runs across the top: a touch on it asks a grown-up, whose board closes by touch.
+      await page.touchscreen.tap(12, 12);
+      await waitForQuery(page, 'covered', (v) => v === true, 5000);
+      await picture(page, 'ads-parental-gate.png');
+      await page.touchscreen.tap(await query(page, 'closex'), await query(page, 'closey'));
+      await waitForQuery(page, 'covered', (v) => v === false, 5000);
+
+      const play = await screenPosition(page, 'playButton');
+      await page.touchscreen.tap(play.x, play.y);
+      await waitForQuery(page, 'covered', (v) => v === true, 5000);
+      await picture(page, 'ads-interstitial.png');
+      const held = await query(page, 'time');
+      await page.waitForTimeout(600);
+      near(await query(page, 'time'), held, 0.001, 'game time under the interstitial');
+      await page.touchscreen.tap(await query(page, 'closex'), await query(page, 'closey'));
+      await waitForQuery(page, 'covered', (v) => v === false, 5000);
+      await waitForQuery(page, 'scene', (v) => v === 1, 30000);
       game.expectNoErrors();
     },
   },

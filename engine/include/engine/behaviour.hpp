@@ -2,6 +2,7 @@
 // and persistence helpers are all behaviours.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -12,6 +13,15 @@ namespace eng {
 
 class SceneObject;
 class World;
+
+class Behaviour;
+
+// What another thread may keep of a behaviour: it tells, on the frame thread,
+// whether the behaviour is still there. Taken on the frame thread.
+struct BehaviourHandle {
+    Behaviour* behaviour = nullptr;
+    std::weak_ptr<void> alive;
+};
 
 struct Touch {
     std::int64_t finger = 0;
@@ -45,6 +55,7 @@ public:
     virtual void touch_held(const Touch&) {}
     virtual void touch_up(const Touch&) {}
 
+    BehaviourHandle handle() const { return {const_cast<Behaviour*>(this), alive_}; }
     SceneObject& object() const { return *object_; }
     World& world() const { return *world_; }
     bool removal_pending() const { return removal_pending_; }
@@ -56,6 +67,7 @@ private:
     World* world_ = nullptr;
     bool removal_pending_ = false;
     bool started_ = false;
+    std::shared_ptr<void> alive_ = std::make_shared<char>();
 };
 
 }  // namespace eng

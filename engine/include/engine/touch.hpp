@@ -28,6 +28,8 @@ public:
     // The topmost touchable object at a world point: highest sorting order,
     // then nearest depth; later objects draw on top of equals.
     static SceneObject* hit_test(const std::vector<std::unique_ptr<SceneObject>>& objects, Vec2 world);
+    // Whether a world point lies on the object's touch box (or what it draws).
+    static bool hit(const SceneObject& o, Vec2 world);
 
 private:
     struct FingerState {

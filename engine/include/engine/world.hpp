@@ -14,9 +14,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/screen_layer.hpp"
 #include "engine/scheduler.hpp"
 #include "engine/time.hpp"
 #include "engine/touch.hpp"
@@ -144,9 +147,45 @@ public:
     // The topmost touchable object under a screen point (what a press would hit).
     SceneObject* hit_test(Vec2 screen) const;
 
+    // --- other threads ----------------------------------------------------
+    // Safe from any thread: the job runs on the frame thread at the start of
+    // the next frame, before anything else in it. A job posted for a behaviour
+    // is dropped if the behaviour is gone by then; a missing object ends it
+    // like any other operation of the behaviour.
+    void post(BehaviourHandle owner, std::function<void()> job);
+    // Runs what was posted so far (the start of a frame; tests).
+    void run_posted();
+
+    // --- screen layers ------------------------------------------------------
+    // Drawn above the scene in the order added; they see fingers first.
+    void add_screen_layer(ScreenLayer& layer);
+    void remove_screen_layer(ScreenLayer& layer);
+    // True while a layer covers the game (game time and sound stand still).
+    bool covered() const;
+    const std::vector<ScreenLayer*>& screen_layers() const { return layers_; }
+    // Whether a world point lies on the object's touch box (or what it draws).
+    bool hit(const SceneObject& o, Vec2 world) const;
+
+    // --- services -----------------------------------------------------------
+    // Process-wide helpers the game keeps with the world (the ad networks),
+    // found by type. They outlive every scene object.
+    template <class T>
+    void set_service(std::shared_ptr<T> service) {
+        services_[std::type_index(typeid(T))] = std::move(service);
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // --- time ---------------------------------------------------------------
-    // Runs one frame whose time is now (absolute ticks, non-decreasing).
-    void frame(Ticks now, const std::vector<platform::PointerEvent>& events);
+    // Runs one frame whose time is now (absolute ticks, non-decreasing). Posted
+    // jobs run first; then, while a screen layer covers the game, only the
+    // layers see the fingers and the frame ends there: false, and game time
+    // stays where it was (the caller does not advance its clock either).
+    // layer_seconds is the real length of the frame, for the layers.
+    bool frame(Ticks now, const std::vector<platform::PointerEvent>& events, double layer_seconds = 1.0 / 60);
     Ticks now() const { return now_; }
     std::int64_t frame_count() const { return frame_count_; }
 
@@ -173,6 +212,9 @@ private:
     void run_guarded(Behaviour& b, std::string_view what, const std::function<void()>& fn);
     // The one line that says a missing object stopped an operation.
     void report_missing(const MissingObject& missing, const Behaviour& owner, std::string_view what) override;
+    // Gives the fingers to the screen layers, topmost first; what they leave is the scene's.
+    const std::vector<platform::PointerEvent>& screen_layers_take(
+        const std::vector<platform::PointerEvent>& events);
     void advance_components(double dt);
     void end_of_frame();
     void purge_behaviour(Behaviour* b);
@@ -206,6 +248,17 @@ private:
 
     std::vector<DrawItem> draw_items_;  // render's list, kept between frames
     bool scene_pages_changed_ = false;  // a scene was loaded since the last render
+
+    struct PostedJob {
+        BehaviourHandle owner;
+        std::function<void()> job;
+    };
+    mutable std::mutex posted_mutex_;
+    std::vector<PostedJob> posted_;
+    std::vector<ScreenLayer*> layers_;
+    std::vector<platform::PointerEvent> scene_events_;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
+    bool sound_held_ = false;  // paused while a layer covers
 
     std::vector<SceneObject*> doomed_;
     std::vector<Behaviour*> removals_;

@@ -1,0 +1,107 @@
+// Where the test network shows its ads, drawn by our renderer above the scene:
+// the banner across the top of the screen, a full-screen ad with its close
+// button (a rewarded one counts down before it can close), and the grown-ups'
+// question a tap on any ad asks before an address opens.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/screen_layer.hpp"
+#include "game/ads/house_ads.hpp"
+
+namespace eng {
+class SceneObject;
+class World;
+}  // namespace eng
+
+namespace game::ads {
+
+class AdScreen final : public eng::ScreenLayer {
+public:
+    // How a full-screen ad ended: closed after watching it all, or early.
+    enum class Ending { Watched, ClosedEarly };
+
+    struct FullScreen {
+        HouseAd ad;
+        double reward_seconds = 0;  // > 0: rewarded, closes only after this long
+        // A full-screen ad that is not rewarded counts as watched after this long.
+        double watched_seconds = 3;
+        std::function<void(Ending)> closed;
+        std::function<void()> leaving;  // the grown-up opened the ad's address
+    };
+
+    // before_frame runs on the frame thread at the start of every frame: the
+    // network applies there what its thread decided (a banner that loaded).
+    AdScreen(eng::World& world, std::string address, std::function<void()> before_frame);
+    ~AdScreen() override;
+
+    // The banner; replaces the one shown. opened runs once a grown-up has let
+    // a tap on it open the ad's address.
+    void show_banner(const HouseAd& ad, std::function<void()> opened);
+    void hide_banner();
+    bool banner_shown() const { return banner_.has_value(); }
+    // A full-screen ad; false (nothing changes) while one is already up.
+    bool show_full_screen(FullScreen ad);
+    bool full_screen_shown() const { return full_.has_value(); }
+    bool gate_shown() const { return gate_.has_value(); }
+    // The question a tap on an ad asks; leaving runs when it is answered.
+    void ask_grown_up(std::function<void()> leaving);
+    // A scene object that shows part of a native ad: a tap on it is a tap on
+    // the ad. Kept by id, so an object that goes is simply forgotten.
+    bool add_click_view(const eng::SceneObject& view);
+
+    // The parts of the screen, in world units (the tests tap them).
+    eng::Rect banner_rect() const;
+    eng::Rect card_rect() const;
+    std::optional<eng::Rect> close_rect() const;
+    eng::Rect hold_rect() const;
+    eng::Rect back_rect() const;
+
+    static constexpr double kHoldSeconds = 3;
+
+    bool covers() const override { return full_.has_value() || gate_.has_value(); }
+    bool touch(const platform::PointerEvent& event, eng::Vec2 world) override;
+    void advance(double seconds) override;
+    void draw(eng::ScreenPainter& painter) override;
+    std::optional<eng::Vec2> close_point() const override;
+
+private:
+    struct Banner {
+        HouseAd ad;
+        std::function<void()> opened;
+    };
+    struct Shown {
+        FullScreen ad;
+        double elapsed = 0;
+    };
+    struct Gate {
+        std::function<void()> leaving;
+        double held = 0;
+        bool holding = false;
+    };
+    void close_full_screen();
+    eng::Rect screen() const;
+    void draw_gate(eng::ScreenPainter& painter);
+
+    eng::World& world_;
+    std::string address_;
+    std::function<void()> before_frame_;
+    std::optional<Banner> banner_;
+    std::optional<Shown> full_;
+    std::optional<Gate> gate_;
+    std::vector<std::uint64_t> click_views_;
+    // The part a finger went down on; a part acts when the same finger lifts over it.
+    enum class Part { None, Hold, Back, Close, Card, Banner, NativeView };
+    bool on_click_view(eng::Vec2 world) const;
+    Part part_at(eng::Vec2 world) const;
+    void act(Part part);
+    void pass_gate();
+    Part pressed_ = Part::None;
+    std::int64_t pressed_finger_ = -1;
+    eng::TextLabel badge_, countdown_, gate_title_, gate_hint_;
+};
+
+}  // namespace game::ads

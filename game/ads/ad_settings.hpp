@@ -1,0 +1,19 @@
+// The advertising identifiers of a deployment. They are build settings (CMake
+// cache variables GARAGE_AD_*) with placeholder defaults; nothing else in the
+// sources names an id.
+#pragma once
+
+namespace game::ads::settings {
+
+const char* second_network_game_id();
+const char* second_network_interstitial_id();
+const char* second_network_rewarded_id();
+const char* banner_id();
+const char* interstitial_id();
+const char* rewarded_id();
+const char* rewarded_interstitial_id();
+const char* testing_device_id();
+const char* first_network_app_id();
+const char* native_ad_id();
+
+}  // namespace game::ads::settings
