@@ -201,7 +201,8 @@ const cases = [
     async run(env) {
       let release;
       const held = new Promise((resolve) => (release = resolve));
-      const game = await env.open(PHONE_LANDSCAPE, '', null, async (context, page) => {
+      // No ads: an interstitial would hold the game.
+      const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill', null, async (context, page) => {
         await page.route('**/lift.data', async (route) => {
           await held;
           await route.continue();
