@@ -1,8 +1,8 @@
 # Packs the built assets into the page's data packages and writes
 # PAGE_DIR/garage-packages.js, the list the page fetches them from:
 #   garage.data      what the main menu needs: its scene, the pieces, the
-#                    atlases those use, every sound and the music, the fonts;
-#                    the first frame waits for it
+#                    atlases those use, every sound and the music, the fonts
+#                    (but those the page ships itself); the first frame waits for it
 #   <scene>.data     one later scene each: its scene and walk files and the
 #                    atlases it is the first to use; fetched one after another
 #                    in the game's order, right after the first frame
@@ -11,7 +11,8 @@
 # atlases: the page fetches them in order, so they are always there first.
 #
 #   cmake -DASSET_DIR=... [-DTEST_ASSET_DIR=...] -DPAGE_DIR=... -DWORK_DIR=... -DPACKAGER=file_packager.py
-#         -DPYTHON=python3 -DGZIP=gzip [-DOPTIPNG=optipng] -P pack_assets.cmake
+#         -DPYTHON=python3 -DGZIP=gzip [-DOPTIPNG=optipng] [-DPAGE_COPIES=asset@page-file;...]
+#         -P pack_assets.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -89,6 +90,23 @@ foreach(collection IN LISTS all_collections)
   endif()
 endforeach()
 
+# Assets the page ships as files of its own (its font): the game reads that
+# copy rather than a second one in garage.data. PAGE_COPIES: asset@page-file;...
+set(shipped_assets)
+set(shipped_entries "")
+foreach(copy IN LISTS PAGE_COPIES)
+  string(REPLACE "@" ";" copy "${copy}")
+  list(GET copy 0 asset)
+  list(GET copy 1 page_file)
+  if(NOT EXISTS "${PAGE_DIR}/${page_file}")
+    message(FATAL_ERROR "the page has no ${page_file} to read ${asset} from")
+  endif()
+  file(SIZE "${PAGE_DIR}/${page_file}" size)
+  list(APPEND shipped_assets "${asset}")
+  string(APPEND shipped_entries "  {\n    data: '${page_file}',\n    role: 'first',\n    size: ${size},\n"
+         "    files: [\n      ['/assets/${asset}', 0, ${size}],\n    ],\n  },\n")
+endforeach()
+
 set(first_files)
 file(GLOB_RECURSE everything RELATIVE "${ASSET_DIR}" "${ASSET_DIR}/*")
 foreach(file IN LISTS everything)
@@ -99,6 +117,9 @@ foreach(file IN LISTS everything)
     if(NOT CMAKE_MATCH_1 IN_LIST first_collections)
       continue()
     endif()
+  endif()
+  if(file IN_LIST shipped_assets)
+    continue()
   endif()
   list(APPEND first_files "${file}")
 endforeach()
@@ -160,6 +181,7 @@ function(pack name root mount files role)
 endfunction()
 
 pack(garage "${ASSET_DIR}" /assets "${first_files}" first)
+string(APPEND entries "${shipped_entries}")
 foreach(scene IN LISTS ordered)
   pack(${scene} "${ASSET_DIR}" /assets "${package_${scene}}" later)
 endforeach()
