@@ -12,10 +12,12 @@
 #include "game/effects/persistence.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
+#include "game/scenes/diagnostic/diagnostic_test.hpp"
 #include "game/scenes/end/end.hpp"
 #include "game/scenes/lift/lift_car.hpp"
 #include "game/scenes/main_menu/main_menu.hpp"  // also store_page_address
 #include "game/scenes/paint/paint_car.hpp"
+#include "game/scenes/repair/repair_car.hpp"
 #include "game/scenes/tyre_choice/choose_tyre.hpp"
 
 namespace game {
@@ -49,6 +51,8 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 void install(eng::BehaviourRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LiftCar>("LiftCar");
+    r.add<RepairCar>("RepairCar");
+    r.add<DiagnosticTest>("DiagnosticTest");
     r.add<ChooseTyre>("ChooseTyre");
     r.add<PaintCar>("PaintCar");
     r.add<End>("End");

@@ -20,6 +20,8 @@ import math
 import os
 import sys
 
+from svg_files import write_or_check
+
 OUTLINE = "#3D2B1F"
 RUBBER, TREAD = "#4A4545", "#655E5E"
 
@@ -345,24 +347,7 @@ def main():
     parser.add_argument("art_dir")
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
     args = parser.parse_args()
-    stale = []
-    for rel, text in images().items():
-        path = os.path.join(args.art_dir, rel)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as fh:
-                    if fh.read() != text:
-                        stale.append(rel)
-            except FileNotFoundError:
-                stale.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as fh:
-            fh.write(text)
-    if stale:
-        print("out of date (run tools/draw_families.py content/art): " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_or_check(images(), args.art_dir, args.check, "tools/draw_families.py content/art")
 
 
 if __name__ == "__main__":

@@ -15,8 +15,8 @@ struct SceneEntry {
 inline constexpr SceneEntry kScenes[] = {
     {0, "MainMenu", "main_menu.json"},
     {1, "LiftCar", "lift.json"},
-    {2, "RepairCar", ""},
-    {3, "DiagnosticTest", ""},
+    {2, "RepairCar", "repair.json"},
+    {3, "DiagnosticTest", "diagnostic.json"},
     {4, "ChooseTyre", "tyre_choice.json"},
     {5, "PaintCar", "paint.json"},
     {6, "End", "end.json"},

@@ -88,7 +88,8 @@ TEST(LiftCar, NextButtonStaysHiddenUntilTwoSecondsAfterTheCelebration) {
     EXPECT_FALSE(h.obj("nextButton").button->enabled);
     EXPECT_EQ(h.obj("nextButton").sprite->alpha, 0);
     h.tap("nextButton");  // lifted at T+9.2, before that frame's Timed call
-    EXPECT_EQ(h.log_count("no scene 2"), 0) << "a hidden next button does nothing";
+    h.frame();
+    EXPECT_EQ(h.world->scene_index(), 1) << "a hidden next button does nothing";
     EXPECT_TRUE(h.obj("nextButton").button->enabled);
     EXPECT_EQ(h.obj("nextButton").sprite->alpha, 1);
 }
@@ -122,15 +123,14 @@ TEST(LiftCar, EveryPressRunsItsOwnLiftAndCelebration) {
     EXPECT_EQ(h.world->timed_call_count(), 0u);
 }
 
-TEST(LiftCar, NothingLeavesTheSceneByItselfAndNextAsksForSceneTwo) {
+TEST(LiftCar, NothingLeavesTheSceneByItselfAndNextLoadsSceneTwo) {
     Harness h(1);
     h.wait(14);
     h.tap("lifterButton");
     h.wait(60);
     EXPECT_EQ(h.world->scene_index(), 1);
     h.tap("nextButton");
-    EXPECT_EQ(h.log_count("no scene 2"), 1) << "scene 2 was asked for";
-    EXPECT_EQ(h.world->scene_index(), 1);
+    EXPECT_EQ(h.world->scene_index(), 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
     using Kind = platform::PointerEvent::Kind;
     const auto& cam = h.world->camera();
     bool down[3] = {false, false, false};
+    bool visited[7] = {};
     for (int frame = 0; frame < 6000; ++frame) {
         std::vector<platform::PointerEvent> events;
         for (int f = 0; f < 3; ++f) {
@@ -31,14 +32,24 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
         }
         h.frame(events);
         ASSERT_TRUE(h.world->has_scene(h.world->scene_index()));
+        visited[h.world->scene_index()] = true;
     }
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(visited[i], h.world->has_scene(i)) << "scene " << i;
     EXPECT_GT(h.world->scene_loads(), 5u);
-    // Both scenes still play from the start after all that.
+    // The scenes still play from the start after all that.
     h.world->load_scene(1);
     h.frame();
     h.wait(13.5);
     EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     EXPECT_EQ(h.count_named("music"), 1);
+    h.world->load_scene(2);
+    h.frame();
+    h.wait(6);
+    EXPECT_NEAR(h.obj("pipe").position.x, -2.18f, 1e-4) << "the repair scene's pipe has come in";
+    h.world->load_scene(3);
+    h.frame();
+    h.wait(5);
+    EXPECT_EQ(h.obj("indication1").sprite->alpha, 1);
 }
 
 }  // namespace

@@ -790,6 +790,45 @@ const cases = [
     },
   },
   {
+    name: 'diagnostic-tyre-drag',
+    about: 'the diagnostic scene played by touch: three unit checks, the checker, then a large tyre dragged onto the balancing machine',
+    async run(env) {
+      const game = await env.open(PHONE_LANDSCAPE, '?scene=3');
+      const { page } = game;
+      check((await query(page, 'scene')) === 3, 'the page does not start at the diagnostic scene');
+      const tapWhenReady = async (name, timeoutMs) => {
+        await waitForQuery(page, `${name}.enabled`, (v) => v === true, timeoutMs);
+        const at = await screenPosition(page, name);
+        await page.touchscreen.tap(at.x, at.y);
+        await waitForQuery(page, `${name}.enabled`, (v) => v === false, 5000);
+      };
+      // Each check takes 9.2 s of game time; the battery's brings the checker after 11.2 s.
+      await tapWhenReady('controlUnitButton', 20000);
+      await tapWhenReady('motorButton', 20000);
+      await tapWhenReady('batteryButton', 20000);
+      await tapWhenReady('batteryChecker', 25000);
+      await tapWhenReady('nextButton', 35000);
+      await waitForQuery(page, 'tyreLarge1.has.Drag', (v) => v === true, 15000);
+      check((await query(page, 'DiagnosticMachine.exists')) === false, 'the machine is still there for the tyres');
+
+      const from = await screenPosition(page, 'tyreLarge1');
+      const to = await screenPosition(page, 'rect1');
+      const finger = new TouchScreen(game);
+      await finger.start(from.x, from.y);
+      const steps = 16;
+      for (let i = 1; i <= steps; ++i)
+        await finger.move(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
+      check((await query(page, 'tyreLarge1.has.Drag')) === false, 'the tyre on the machine can still be dragged');
+      await finger.end(to.x, to.y);
+      await waitForQuery(page, 'machineSound.playing', (v) => v === true, 5000);
+      near(await query(page, 'tyreLarge1.localx'), 1.495203, 0.001, 'tyreLarge1.localx on the machine');
+      near(await query(page, 'tyreLarge1.localy'), -0.29, 0.001, 'tyreLarge1.localy on the machine');
+      check((await distinctColours(page, await picture(page, 'phone-tyre-spinning.png'))) >= 16,
+            'the balancing is blank');
+      game.expectNoErrors();
+    },
+  },
+  {
     name: 'offline',
     about: 'once loaded, the page starts again with the network gone',
     async run(env) {
@@ -817,6 +856,81 @@ const cases = [
   },
 ];
 
+// The repair scene played by touch up to the first nail on the plate. It runs in
+// real time (over a minute), so it is a test of its own: `--only repair-by-touch`.
+cases.push({
+  name: 'repair-by-touch',
+  slow: true,
+  about: 'in the repair scene, CDP touch drags scrub the mud away and carry a nail from a tyre to the plate',
+  async run(env) {
+    const game = await env.open(PHONE_LANDSCAPE, '?scene=2');
+    const { page } = game;
+    const tapOn = async (name) => {
+      const at = await screenPosition(page, name);
+      await page.touchscreen.tap(at.x, at.y);
+    };
+    const isTrue = (v) => v === true;
+    // One finger takes the tool to each area in turn and rubs there until its watched sprite is clean.
+    const scrub = async (tool, rows) => {
+      const finger = new TouchScreen(game);
+      let at = await screenPosition(page, tool);
+      await finger.start(at.x, at.y);
+      for (const [area, watched] of rows) {
+        const to = await screenPosition(page, area);
+        for (let i = 1; i <= 6; ++i) await finger.move(at.x + ((to.x - at.x) * i) / 6, at.y + ((to.y - at.y) * i) / 6);
+        at = to;
+        const started = Date.now();
+        for (let k = 0; (await query(page, `${watched}.alpha`)) > 0; ++k) {
+          check(Date.now() - started < 20000, `${tool} rubbed ${area} for 20 s and ${watched} is still there`);
+          await finger.move(to.x + (k % 2 ? 6 : -6), to.y + (k % 3) - 1);
+        }
+      }
+      await finger.end(at.x, at.y);
+    };
+    // The scissors carried onto an area; the drag lets go of them when they get there.
+    const carry = async (area, nail, holder) => {
+      await waitForQuery(page, 'sizor.has.Drag', isTrue, 10000);
+      const finger = new TouchScreen(game);
+      const from = await screenPosition(page, 'sizor');
+      const to = await screenPosition(page, area);
+      await finger.start(from.x, from.y);
+      for (let i = 1; i <= 8; ++i) await finger.move(from.x + ((to.x - from.x) * i) / 8, from.y + ((to.y - from.y) * i) / 8);
+      await finger.end(to.x, to.y);
+      await waitForQuery(page, `${nail}.parent`, (v) => v === holder, 5000);
+    };
+
+    await waitForQuery(page, 'pipe.has.Drag1', isTrue, 30000);
+    await tapOn('pipe');
+    await waitForQuery(page, 'waterSound.playing', isTrue, 3000);
+    await waitForQuery(page, 'sponch.has.Drag', isTrue, 15000);
+    await scrub('sponch', [['rectMud1', 'mudCar1']]);
+    check((await query(page, 'state.mud2')) === true, 'the first mud area, scrubbed clean, does not arm the second');
+    await picture(page, 'repair-scrubbed.png');
+    await scrub('sponch', [['rectMud2', 'mud3'], ['rectMud3', 'mud1'], ['rectMud4', 'mudCar2']]);
+    await waitForQuery(page, 'brush.has.Drag', isTrue, 10000);
+    await scrub('brush', [['rectWhitener1', 'whitener1'], ['rectWhitener2', 'whitener2']]);
+    await waitForQuery(page, 'machine.y', (v) => Math.abs(v + 2.609998) < 0.001, 5000);
+    for (let spot = 1; spot <= 3; ++spot) {
+      await waitForQuery(page, 'btnMachine.enabled', isTrue, 15000);
+      await tapOn('btnMachine');
+      await waitForQuery(page, `damage${spot}.alpha`, (v) => v === 0, 15000);
+    }
+    for (const handle of ['handle', 'handle', 'handle2']) {
+      await waitForQuery(page, `${handle}.enabled`, isTrue, 15000);
+      await tapOn(handle);
+      await waitForQuery(page, `${handle}.enabled`, (v) => v === false, 3000);
+    }
+    await waitForQuery(page, 'sprayBottle.has.Drag', isTrue, 15000);
+    await waitForQuery(page, 'sprayBottle.x', (v) => Math.abs(v - 4.14) < 0.001, 5000);
+    await scrub('sprayBottle', [['rectStain1', 'stain1'], ['rectStain2', 'stain2']]);
+    await carry('rect_sizor', 'nail4', 'sizor');
+    await carry('rect_plate', 'nail4', 'plate');
+    check((await query(page, 'state.nail_1')) === 1, 'one nail taken, but the count says otherwise');
+    await picture(page, 'repair-nail-on-plate.png');
+    game.expectNoErrors();
+  },
+});
+
 const only = process.argv.indexOf('--only') >= 0 ? process.argv[process.argv.indexOf('--only') + 1] : null;
 mkdirSync(pictureDir, { recursive: true });
 const { server, url } = await startServer(pageDir);
@@ -825,7 +939,7 @@ let passed = 0,
   failed = 0;
 try {
   for (const c of cases) {
-    if (only && c.name !== only) continue;
+    if (only ? c.name !== only : c.slow) continue;
     const contexts = [];
     const env = {
       adopt: (context) => contexts.push(context),

@@ -1,0 +1,62 @@
+// Scene 3: the diagnostic machine checks the control unit, the motor and the
+// battery in turn, each cross-fading from the unit's picture to its result; the
+// weak battery brings the repair base and the checker, whose six lights come on
+// one by one. The first press of the next button clears the machine away for the
+// tyre balancing: each large tyre is dragged onto the balancing machine, spins
+// and is taken off; the second press goes on to the tyre choice.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "game/core/script.hpp"
+
+namespace game {
+
+struct UnitCheck;
+struct TyreBalance;
+
+class DiagnosticTest final : public Script {
+public:
+    std::int32_t count = 0;  // presses of the next button in this visit
+
+    std::string_view type_name() const override { return "DiagnosticTest"; }
+    const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
+    void start() override;
+
+    void indication1();
+    void playMsgSound();
+    void controlUnitButton();
+    void motorButton();
+    void batteryButton();
+    Routine controlUnitDiagnostic();
+    Routine motorDiagnostic();
+    Routine batteryDiagnostic();
+    void batteryCheckerButton();
+    Routine batteryCheckerAction();
+    void finalCelebrations();
+    void finalCelebrations2();
+    void shownextButton();
+    void nextButton();
+    void next();
+
+    Routine balanceTyreScene();
+    void tyreLarge1();
+    void tyreLarge2();
+    Routine tyreLarge1Action();
+    Routine tyreLarge2Action();
+    Routine balanceTyre1();
+    Routine balanceTyre2();
+
+private:
+    void startCheck(const UnitCheck& unit);
+    Routine diagnose(const UnitCheck& unit);
+    Routine balance(const TyreBalance& tyre);
+    Routine spin(const TyreBalance& tyre);
+    void makeDraggable(std::string_view tyre);
+    float alpha_of(std::string_view name);
+};
+
+}  // namespace game

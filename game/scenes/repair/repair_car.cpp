@@ -1,0 +1,371 @@
+#include "game/scenes/repair/repair_car.hpp"
+
+#include "game/core/game_manager.hpp"
+#include "game/core/patterns.hpp"
+#include "game/core/scene_table.hpp"
+#include "game/effects/effects.hpp"
+#include "game/input/pipe_drag.hpp"
+#include "game/input/tool_drag.hpp"
+#include "game/scenes/repair/repair_tables.hpp"
+
+namespace game {
+namespace {
+
+using namespace repair;
+
+const MessageDialogue kDialogue = {
+    .in_y = 0.4f,
+    .in_time = 2,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &RepairCar::playMsgSound1,
+    .out_y = -4.5f,
+    .out_time = 2,
+    .out_delay = 3,
+    .out_easing = Easing::InElastic,
+    .on_exit = &RepairCar::showPipe,
+};
+
+// Where the tools are worked with, and where they go when their task is done.
+constexpr float kPipeInX = -2.18f;
+constexpr float kSpongeInX = 2.952633f;
+constexpr float kBrushInX = 3.631211f;
+constexpr float kToolOutX = 5.97f;
+constexpr float kMachineFirstSpotY = -2.609998f;
+constexpr float kSprayOutX = 5.59f;
+constexpr float kScissorsInX = 3.47f;
+
+// Every object the operations below (and the patterns they use) look up.
+constexpr std::string_view kObjects[] = {
+    "msgDialouge",
+    "msgSound1",
+    "pipe",
+    "waterParticles",
+    "waterSound",
+    "sponch",
+    "brush",
+    "rectMud2",
+    "indication1",
+    "indication2",
+    "indication3",
+    "indication4",
+    "indication5",
+    "indication6",
+    "indication7",
+    "indication8",
+    "indication9",
+    "indication10",
+    "indication11",
+    "indication12",
+    "indWeld1",
+    "indWeld2",
+    "indWeld3",
+    "ind_sizor",
+    "ind_sizor2",
+    "machine",
+    "btnMachine",
+    "machineSound",
+    "damage1",
+    "damage2",
+    "damage3",
+    "weldingMachine",
+    "weldingMachine2",
+    "handle",
+    "handle2",
+    "dent1",
+    "dent2",
+    "dent3",
+    "welding_particles1",
+    "welding_particles2",
+    "weldingSound",
+    "sprayBottle",
+    "sizor",
+    "plate",
+    "nail1",
+    "nail2",
+    "nail3",
+    "nail4",
+    "airPump",
+    "pumpLiver",
+    "airMeter",
+    "airMeter2",
+    "meterCounterAnimation",
+    "meterCounterAnimation2",
+    "airSound",
+    "flatTyre1",
+    "flatTyre2",
+    "nextButton",
+    "stars",
+    "stars1",
+    "stars2",
+    "finalSound",
+};
+
+GameManager& state() {
+    return *GameManager::Instance();
+}
+
+}  // namespace
+
+std::span<const std::string_view> RepairCar::required_objects() const {
+    return kObjects;
+}
+
+const eng::OperationTable& RepairCar::operations() const {
+    static const eng::OperationTable table = {
+        eng::op("playMsgSound1", &RepairCar::playMsgSound1),
+        eng::op("showPipe", &RepairCar::showPipe),
+        eng::op("applyPipeDrag", &RepairCar::applyPipeDrag),
+        eng::op("waterPipe", &RepairCar::waterPipe),
+        eng::op("pipeAction", &RepairCar::pipeAction),
+        eng::op("mud1", &RepairCar::mud1),
+        eng::op("mud2", &RepairCar::mud2),
+        eng::op("mud3", &RepairCar::mud3),
+        eng::op("mud4", &RepairCar::mud4),
+        eng::op("showBrush", &RepairCar::showBrush),
+        eng::op("whitener1", &RepairCar::whitener1),
+        eng::op("whitener2", &RepairCar::whitener2),
+        eng::op("stain1", &RepairCar::stain1),
+        eng::op("stain2", &RepairCar::stain2),
+        eng::op("btnMachine", &RepairCar::btnMachine),
+        eng::op("repairDamage1", &RepairCar::repairDamage1),
+        eng::op("repairDamage2", &RepairCar::repairDamage2),
+        eng::op("repairDamage3", &RepairCar::repairDamage3),
+        eng::op("handle", &RepairCar::handle),
+        eng::op("handle2", &RepairCar::handle2),
+        eng::op("removeDent1", &RepairCar::removeDent1),
+        eng::op("removeDent2", &RepairCar::removeDent2),
+        eng::op("removeDent3", &RepairCar::removeDent3),
+        eng::op("showScissor", &RepairCar::showScissor),
+        eng::op("applyScissorDrag", &RepairCar::applyScissorDrag),
+        eng::op("sizor1", &RepairCar::sizor1),
+        eng::op("sizor2", &RepairCar::sizor2),
+        eng::op("sizor3", &RepairCar::sizor3),
+        eng::op("sizor4", &RepairCar::sizor4),
+        eng::op("sizor1_action", &RepairCar::sizor1_action),
+        eng::op("sizor2_action", &RepairCar::sizor2_action),
+        eng::op("sizor3_action", &RepairCar::sizor3_action),
+        eng::op("sizor4_action", &RepairCar::sizor4_action),
+        eng::op("nail1", &RepairCar::nail1),
+        eng::op("nail2", &RepairCar::nail2),
+        eng::op("nail3", &RepairCar::nail3),
+        eng::op("nail4", &RepairCar::nail4),
+        eng::op("nail1_action", &RepairCar::nail1_action),
+        eng::op("nail2_action", &RepairCar::nail2_action),
+        eng::op("nail3_action", &RepairCar::nail3_action),
+        eng::op("nail4_action", &RepairCar::nail4_action),
+        eng::op("pumpLiver", &RepairCar::pumpLiver),
+        eng::op("airTyre1", &RepairCar::airTyre1),
+        eng::op("airTyre2", &RepairCar::airTyre2),
+        eng::op("finalCelebrations", &RepairCar::finalCelebrations),
+        eng::op("finalCelebrations2", &RepairCar::finalCelebrations2),
+        eng::op("shownextButton", &RepairCar::shownextButton),
+        eng::op("nextButton", &RepairCar::nextButton),
+        eng::op("next", &RepairCar::next),
+    };
+    return table;
+}
+
+void RepairCar::start() {
+    GameManager& gm = state();
+    pumpCounter = 0;
+    weldCounter = 0;
+    gm.nails = true;
+    gm.nails2 = false;
+    gm.nail1 = gm.nail2 = gm.nail3 = gm.nail4 = false;
+    gm.nail_1 = 0;
+    gm.nail_2 = 0;
+    // From here on only one finger acts, in this scene and every later one.
+    multi_touch(false);
+    hide_next_button(*this);
+    count = 0;
+    gm.mud1 = gm.mud2 = gm.mud3 = gm.mud4 = false;
+    gm.whitener1 = gm.whitener2 = false;
+    gm.stain1 = gm.stain2 = false;
+    for (std::string_view hint : kHints) hide(hint);
+    gm.pipeCheck2 = true;
+    disable("btnMachine");
+    disable("handle");
+    disable("handle2");
+    disable("pumpLiver");
+    set_scale("airMeter", 0, 0, 0);
+    set_scale("airMeter2", 0, 0, 0);
+    begin_message_dialogue(*this, kDialogue);
+}
+
+void RepairCar::playMsgSound1() {
+    play("msgSound1");
+}
+
+// --- washing ---------------------------------------------------------------
+
+void RepairCar::showPipe() {
+    move("pipe").x(kPipeInX).time(1).ease(Easing::Linear).then(&RepairCar::applyPipeDrag);
+}
+
+void RepairCar::applyPipeDrag() {
+    add_behaviour<Drag1>("pipe");
+    add_effect<ScaleBtnEffect>("pipe");
+}
+
+void RepairCar::waterPipe() {
+    begin(&RepairCar::pipeAction);
+}
+
+Routine RepairCar::pipeAction() {
+    emit("waterParticles");
+    play("waterSound");
+    co_await wait(4);
+
+    stop_emit("waterParticles");
+    stop("waterSound");
+    co_await wait(1);
+
+    destroy("pipe");
+    co_await wait(1);
+
+    move("sponch").x(kSpongeInX).time(1).ease(Easing::Linear);
+    co_await wait(1);
+
+    show("indication1");
+    add_behaviour<Drag>("sponch");
+    add_effect<ScaleBtnEffect>("sponch");
+    state().mud1 = true;
+}
+
+void RepairCar::unlock_mud(int area) {
+    const MudStep& step = kMudSteps[area];
+    state().*step.next_latch = true;
+    show(step.hint);
+}
+
+void RepairCar::mud1() {
+    unlock_mud(0);
+}
+void RepairCar::mud2() {
+    unlock_mud(1);
+}
+void RepairCar::mud3() {
+    unlock_mud(2);
+}
+
+void RepairCar::mud4() {
+    finalCelebrations();
+    remove_behaviour<Drag>("sponch");
+    destroy("rectMud2");
+    begin(&RepairCar::showBrush);
+}
+
+// --- whitening -------------------------------------------------------------
+
+Routine RepairCar::showBrush() {
+    move("sponch").x(kToolOutX).time(1).ease(Easing::Linear);
+    hide_when_gone("sponch", 1);
+    co_await wait(2);
+
+    move("brush").x(kBrushInX).time(1).ease(Easing::Linear);
+    co_await wait(1);
+
+    add_behaviour<Drag>("brush");
+    add_effect<ScaleBtnEffect>("brush");
+    state().whitener1 = true;
+}
+
+void RepairCar::whitener1() {
+    state().whitener2 = true;
+    show("indication6");
+}
+
+void RepairCar::whitener2() {
+    finalCelebrations();
+    remove_behaviour<Drag>("brush");
+    move("brush").x(kToolOutX).time(1).ease(Easing::Linear);
+    hide_when_gone("brush", 1);
+    move("machine").y(kMachineFirstSpotY).time(1).delay(1).ease(Easing::Linear);
+    show("indication7");
+    // At once, before the machine has arrived: an early press starts the repair.
+    enable("btnMachine");
+}
+
+// --- stains ----------------------------------------------------------------
+
+void RepairCar::stain1() {
+    state().stain2 = true;
+}
+
+void RepairCar::stain2() {
+    finalCelebrations();
+    remove_behaviour<Drag>("sprayBottle");
+    move("sprayBottle").x(kSprayOutX).time(1).ease(Easing::Linear).then(&RepairCar::showScissor);
+    hide_when_gone("sprayBottle", 1);
+}
+
+// --- scissors --------------------------------------------------------------
+
+void RepairCar::showScissor() {
+    move("sizor").x(kScissorsInX).time(1).ease(Easing::Linear).local().then(&RepairCar::applyScissorDrag);
+}
+
+void RepairCar::applyScissorDrag() {
+    add_effect<ScaleBtnEffect>("sizor");
+    add_behaviour<Drag>("sizor");
+}
+
+// --- the end of the scene --------------------------------------------------
+
+void RepairCar::finalCelebrations() {
+    celebrate(*this);
+}
+
+void RepairCar::finalCelebrations2() {
+    celebrate(*this, &RepairCar::shownextButton);
+}
+
+void RepairCar::shownextButton() {
+    show_next_button(*this);
+}
+
+void RepairCar::nextButton() {
+    load(kDiagnosticTest);
+}
+
+void RepairCar::next() {
+    load(kDiagnosticTest);
+}
+
+// --- shared steps ----------------------------------------------------------
+
+void RepairCar::hide_when_gone(std::string_view object, double after) {
+    world().start_routine(*this, "outOfSight", out_of_sight(object, after));
+}
+
+Routine RepairCar::out_of_sight(std::string_view object, double after) {
+    co_await wait(after);
+    put_out_of_sight(object);
+}
+
+void RepairCar::put_out_of_sight(std::string_view object) {
+    stop_tweens(object);  // a pulse of its own would bring it back
+    set_scale(object, 0, 0, 0);
+}
+
+bool RepairCar::fade_step(std::string_view mark, float step) {
+    eng::SceneObject& o = obj(mark);
+    float a = o.sprite ? o.sprite->alpha : 0;
+    alpha(mark, a - step);
+    return a - step > 0.1f;
+}
+
+void RepairCar::start_motion(const Motion& m) {
+    if (m.kind == Motion::Rotate) {
+        rotate(m.object).z(m.a).time(m.time).ease(Easing::Linear);
+        return;
+    }
+    {
+        Tween t = move(m.object);
+        t.x(m.a).time(m.time).ease(Easing::Linear);
+        if (!std::isnan(m.b)) t.y(m.b);
+    }
+    if (m.leaves) hide_when_gone(m.object, m.time);
+}
+
+}  // namespace game

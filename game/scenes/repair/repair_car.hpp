@@ -1,0 +1,111 @@
+// Scene 2: the car comes in dirty and damaged and the child repairs it in one
+// fixed chain of tasks: water and sponge, brush, repair machine, welding, spray
+// bottle, scissors and nails, air pump. Each task is armed by the end of the one
+// before it (a game-state latch, a drag added to a tool, or a button enabled);
+// the tool drags call the task operations back by name on "RepairCar".
+//
+// The twins of each task (mud areas, damage spots, dents, nails, tyres) are rows
+// of the tables in repair_tables.hpp, each family worked by one routine.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "game/core/script.hpp"
+
+namespace game {
+
+namespace repair {
+struct Motion;
+}
+
+class RepairCar final : public Script {
+public:
+    std::string_view type_name() const override { return "RepairCar"; }
+    const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
+    void start() override;
+
+    // opening
+    void playMsgSound1();
+
+    // washing, whitening and stains
+    void showPipe();
+    void applyPipeDrag();
+    void waterPipe();
+    Routine pipeAction();
+    void mud1();
+    void mud2();
+    void mud3();
+    void mud4();
+    Routine showBrush();
+    void whitener1();
+    void whitener2();
+    void stain1();
+    void stain2();
+
+    // repair machine and welding
+    void btnMachine();
+    Routine repairDamage1();
+    Routine repairDamage2();
+    Routine repairDamage3();
+    void handle();
+    void handle2();
+    Routine removeDent1();
+    Routine removeDent2();
+    Routine removeDent3();
+
+    // scissors, nails and tyres
+    void showScissor();
+    void applyScissorDrag();
+    void sizor1();
+    void sizor2();
+    void sizor3();
+    void sizor4();
+    Routine sizor1_action();
+    Routine sizor2_action();
+    Routine sizor3_action();
+    Routine sizor4_action();
+    void nail1();
+    void nail2();
+    void nail3();
+    void nail4();
+    Routine nail1_action();
+    Routine nail2_action();
+    Routine nail3_action();
+    Routine nail4_action();
+    void pumpLiver();
+    Routine airTyre1();
+    Routine airTyre2();
+
+    // the end of the scene
+    void finalCelebrations();
+    void finalCelebrations2();
+    void shownextButton();
+    void nextButton();
+    void next();
+
+private:
+    void unlock_mud(int area);
+    Routine repair_damage(int spot);
+    Routine remove_dent(int dent);
+    void nail_step(int step);
+    Routine nail_step_action(int step);
+    Routine air_tyre(int tyre);
+
+    // A finished tool (or the plate) that has left is put out of sight once it is
+    // there: beside the design area, the widest screens would still show it.
+    void hide_when_gone(std::string_view object, double after);
+    Routine out_of_sight(std::string_view object, double after);
+    void put_out_of_sight(std::string_view object);
+    // One step of a mark's fade: lowers its alpha by step; true while it is still above 0.1.
+    bool fade_step(std::string_view mark, float step);
+    void start_motion(const repair::Motion& motion);
+
+    std::int32_t count = 0;        // presses of "btnMachine": which damaged spot
+    std::int32_t weldCounter = 0;  // presses of "handle": which dent
+    std::int32_t pumpCounter = 0;  // presses of "pumpLiver": which tyre
+};
+
+}  // namespace game
