@@ -38,7 +38,7 @@ demo: build
 	  $(GARAGE) --autoplay; \
 	else \
 	  rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && \
-	  $(GARAGE) --autoplay --headless --screenshot-dir $(BUILD)/demo && \
+	  $(GARAGE) --autoplay --headless --screenshot-dir $(BUILD)/demo $(if $(DEMO_SIZE),--size $(DEMO_SIZE)) && \
 	  echo "demo pictures: $(BUILD)/demo"; \
 	fi
 

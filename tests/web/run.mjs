@@ -7,7 +7,7 @@
 // The page comes from build/web (GARAGE_WEB_DIR overrides); pictures go to
 // build/web-test (GARAGE_WEB_TEST_DIR). Exit status 0 when every case passed,
 // 1 when one failed, 77 (skipped) when there is no page to test.
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -927,6 +927,94 @@ cases.push({
     await carry('rect_plate', 'nail4', 'plate');
     check((await query(page, 'state.nail_1')) === 1, 'one nail taken, but the count says otherwise');
     await picture(page, 'repair-nail-on-plate.png');
+    game.expectNoErrors();
+  },
+});
+
+// The whole game by touch: each scene's own walkthrough (the one autoplay
+// plays) read line by line and done with real touches on the page: taps,
+// presses, held fingers carried to a target, waits on what the game shows. It
+// runs in real time (over four minutes), so it is a test of its own.
+const WALK_SCENES = ['main_menu', 'lift', 'repair', 'diagnostic', 'tyre_choice', 'paint', 'end'];
+const COMPARE = {
+  '==': (a, b) => (typeof b === 'number' ? Math.abs(a - b) <= 0.001 : a === b),
+  '!=': (a, b) => a !== b, '<': (a, b) => a < b, '<=': (a, b) => a <= b, '>': (a, b) => a > b, '>=': (a, b) => a >= b,
+};
+function walkValue(text) {
+  if (text === 'true' || text === 'false') return text === 'true';
+  if (text.startsWith('"')) return text.slice(1, -1);
+  return Number(text);
+}
+async function animationFrames(page, n) {
+  await page.evaluate((n) => new Promise((done) => {
+    const next = (k) => (k <= 0 ? done() : requestAnimationFrame(() => next(k - 1)));
+    next(n);
+  }), n);
+}
+async function playWalk(game, scene) {
+  const { page } = game;
+  const lines = readFileSync(path.join(here, '../../content/scenes', `${scene}.walk`), 'utf8').split('\n');
+  const finger = new TouchScreen(game);
+  let at = null;
+  for (const raw of lines) {
+    const line = raw.replace(/#.*/, '').trim();
+    if (!line) continue;
+    const [command, ...args] = line.split(/\s+/);
+    const where = `${scene}.walk: ${line}`;
+    if (command === 'until' || command === 'expect') {
+      const [what, op, value, seconds] = args;
+      const want = walkValue(value);
+      const holds = (v) => COMPARE[op](v, want);
+      if (command === 'expect') check(holds(await query(page, what)), `${where}: got ${await query(page, what)}`);
+      // The page runs in real time on a busy software renderer: leave it room.
+      else await waitForQuery(page, what, holds, 3000 * Number(seconds ?? 30) + 5000).catch((e) => {
+        throw new Error(`${where}: ${e.message}`);
+      });
+    } else if (command === 'frames' || command === 'hold') {
+      await animationFrames(page, Number(args[0]));
+    } else if (command === 'wait') {
+      await page.waitForTimeout(1000 * Number(args[0]));
+    } else if (command === 'tap') {
+      const p = await screenPosition(page, args[0]);
+      await finger.start(p.x, p.y);
+      await finger.end(p.x, p.y);
+    } else if (command === 'press') {
+      at = await screenPosition(page, args[0]);
+      await finger.start(at.x, at.y);
+    } else if (command === 'moveto') {
+      const to = await screenPosition(page, args[0]);
+      const steps = Math.max(1, Math.round(Number(args[1] ?? 1) / 2));
+      for (let i = 1; i <= steps; ++i) await finger.move(at.x + ((to.x - at.x) * i) / steps, at.y + ((to.y - at.y) * i) / steps);
+      at = to;
+    } else if (command === 'release') {
+      await finger.end(at.x, at.y);
+      at = null;
+    } else if (command === 'screenshot') {
+      await picture(page, `whole-game-${args[0]}`);
+    } else {
+      throw new Error(`${where}: the browser walk does not know "${command}"`);
+    }
+  }
+}
+
+cases.push({
+  name: 'whole-game-by-touch',
+  slow: true,
+  about: 'the whole game by touch on a phone, from the play button through every scene to the end scene\'s replay',
+  async run(env) {
+    const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill');
+    const { page } = game;
+    for (const [index, scene] of WALK_SCENES.entries()) {
+      check((await query(page, 'scene')) === index, `${scene}: the game is in scene ${await query(page, 'scene')}`);
+      await playWalk(game, scene);
+    }
+    check((await query(page, 'state.blue')) === true && (await query(page, 'state.tyre7')) === true,
+      'the end scene came without the walkthrough\'s blue paint and tyre 7');
+    check((await query(page, 'car.image')) === 'car08', `the end shows the car in ${await query(page, 'car.image')}`);
+    await picture(page, 'whole-game-end.png');
+    const replay = await screenPosition(page, 'reloadButton');
+    await page.touchscreen.tap(replay.x, replay.y);
+    await waitForQuery(page, 'scene', (v) => v === 1, 5000);
     game.expectNoErrors();
   },
 });
