@@ -835,6 +835,8 @@ const cases = [
       const game = await env.open(PHONE_LANDSCAPE);
       const { page, context } = game;
       await page.evaluate(() => navigator.serviceWorker.ready);
+      // Loaded means the later scenes' packages too, which come after the first frame.
+      await page.waitForFunction(() => !garage.assetsComing(), null, { timeout: 30000 });
       const cached = await page.evaluate(async () => {
         const names = await caches.keys();
         const cache = await caches.open(names.find((n) => n.startsWith('little-garage:')));
