@@ -190,8 +190,9 @@ private:
     bool piece(const json& j, std::vector<ObjectContent>& out) {
         std::string problem;
         Reader r(j, problem);
-        std::string name;
-        if (!r.only({"piece", "set"}, "a piece entry") || !r.text("piece", name, true))
+        std::string name, suffix;
+        if (!r.only({"piece", "set", "suffix"}, "a piece entry") || !r.text("piece", name, true) ||
+            !r.text("suffix", suffix))
             return fail(piece_, problem);
         if (!piece_.empty())
             return fail(piece_, "piece \"" + name + "\": a piece cannot include another piece");
@@ -205,11 +206,14 @@ private:
         if (doc.is_discarded()) return fail(name, "not valid JSON (" + path.string() + ")");
         if (!doc.is_object() || doc.size() != 1 || !doc.contains("objects") || !doc["objects"].is_array())
             return fail(name, "a piece file is an object with a list \"objects\" and nothing else");
+        // Paths name the piece's own objects, so neither the suffix nor a renaming hides them.
+        std::map<std::string, json*> by_name;
+        index(doc["objects"], by_name);
+        // A second board or hand of a scene: every name of the piece gets the suffix
+        // ("msgDialouge2", "msgSound2"); a renaming in "set" still has the last word.
+        if (!suffix.empty()) add_suffix(doc["objects"], suffix);
         if (j.contains("set")) {
             if (!j["set"].is_object()) return fail(name, "\"set\" must map object.field paths to values");
-            // Paths name the piece's own objects, so a renaming does not hide them from the other paths.
-            std::map<std::string, json*> by_name;
-            index(doc["objects"], by_name);
             for (auto it = j["set"].begin(); it != j["set"].end(); ++it)
                 if (!set(by_name, it.key(), it.value(), name)) return false;
         }
@@ -225,6 +229,15 @@ private:
             if (o.contains("name") && o["name"].is_string())
                 by_name.emplace(o["name"].get<std::string>(), &o);
             if (o.contains("children") && o["children"].is_array()) index(o["children"], by_name);
+        }
+    }
+
+    static void add_suffix(json& list, const std::string& suffix) {
+        for (json& o : list) {
+            if (!o.is_object()) continue;
+            if (o.contains("name") && o["name"].is_string())
+                o["name"] = o["name"].get<std::string>() + suffix;
+            if (o.contains("children") && o["children"].is_array()) add_suffix(o["children"], suffix);
         }
     }
 

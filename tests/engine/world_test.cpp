@@ -453,5 +453,36 @@ TEST_F(WorldTest, ScenesIncludeSharedPiecesAndAdjustThem) {
     }
 }
 
+// A scene's second board is the same piece with a suffix on every name, the
+// paths still naming the piece's own objects and a renaming winning over it.
+TEST_F(WorldTest, APieceIncludedWithASuffixNamesEveryObjectWithIt) {
+    std::filesystem::create_directories(dir / "pieces");
+    std::ofstream(dir / "pieces" / "board.json") << R"({"objects": [
+        {"name": "msgDialouge", "position": [0, 4, 0], "children": [
+            {"name": "msgText", "text": {"text": "", "height": 0.3}}]},
+        {"name": "msgSound"}]})";
+
+    ASSERT_EQ(load(R"({"objects": [
+        {"piece": "board"},
+        {"piece": "board", "suffix": "2", "set": {"msgText.text.text": "Second", "msgDialouge.position": [0, 5, 0],
+                                                  "msgSound.name": "otherSound"}}]})"),
+              "");
+    ASSERT_EQ(world->objects().size(), 6u);
+    SceneObject* board = world->find("msgDialouge2");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->position.y, 5);
+    SceneObject* text = world->find("msgText2");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->parent(), board);
+    EXPECT_EQ(text->text->text, "Second");
+    EXPECT_EQ(world->find("msgText")->text->text, "");  // the first include is untouched
+    EXPECT_EQ(world->find("msgDialouge")->position.y, 4);
+    EXPECT_NE(world->find("otherSound"), nullptr);
+    EXPECT_EQ(world->find("msgSound2"), nullptr);
+
+    std::string error = load(R"({"objects": [{"piece": "board", "suffix": 2}]})");
+    EXPECT_NE(error.find(": \"suffix\" must be text"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace eng::testing

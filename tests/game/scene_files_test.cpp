@@ -51,6 +51,19 @@ TEST(SceneFiles, ASceneWithoutAnObjectItsScriptNeedsIsRefused) {
          "lift.json: object \"nextButton\": the script LiftCar needs it, the scene lacks it"},
         {"main_menu.json", "{\"name\": \"titleArrival\"",
          "main_menu.json: object \"titleArrival\": the script MainMenu needs it, the scene lacks it"},
+        {"tyre_choice.json", "{\"name\": \"default_tyre2\"",
+         "tyre_choice.json: object \"default_tyre2\": the script ChooseTyre needs it, the scene lacks it"},
+        {"tyre_choice.json", "{\"piece\": \"next_button\"",
+         "tyre_choice.json: object \"nextButton\": the script ChooseTyre needs it, the scene lacks it"},
+        // destroyed on purpose half-way through, but there when the scene loads
+        {"paint.json", "{\"name\": \"paintPipe\"",
+         "paint.json: object \"paintPipe\": the script PaintCar needs it, the scene lacks it"},
+        {"paint.json", "{\"name\": \"blue_paint\"",
+         "paint.json: object \"blue_paint\": the script PaintCar needs it, the scene lacks it"},
+        {"paint.json", "{\"piece\": \"hand\", \"suffix\": \"3\"",
+         "paint.json: object \"indication3\": the script PaintCar needs it, the scene lacks it"},
+        {"end.json", "{\"name\": \"character\"",
+         "end.json: object \"character\": the script End needs it, the scene lacks it"},
     };
     fs::path dir = fs::temp_directory_path() / ("garage-scene-files-" + std::to_string(::getpid()));
     fs::create_directories(dir);

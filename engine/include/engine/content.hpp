@@ -39,7 +39,9 @@
 // and replaces that value (or adds it: the last field may be new, the ones
 // before it must be there); "indication.name": "indication3" renames. The
 // object is found by its name in the piece, anywhere in its tree, before any
-// renaming. A piece cannot include another piece.
+// renaming. "suffix": "2" appends to every name of the piece (a scene's second
+// board: "msgDialouge2", "msgPicture2", "msgText2", "msgSound2"); a renaming in
+// "set" still has the last word. A piece cannot include another piece.
 //
 // Everything is checked before anything is built: unknown fields, wrong types,
 // missing images and sounds, unknown behaviours and buttons bound to a handler

@@ -31,7 +31,17 @@ constexpr FlagImage kTyreImages[] = {
     {&GameManager::tyre16, "16"},   {&GameManager::tyre17, "17"},  {&GameManager::tyre18, "18"},
 };
 
+// Every object the operations below look up.
+constexpr std::string_view kObjects[] = {
+    "car", "default_tyre1", "default_tyre2", "tyre1",        "tyre2", "Animation", "msgDialouge", "msgSound",
+    "bg",  "character",     "homeButton",    "reloadButton", "comp",
+};
+
 }  // namespace
+
+std::span<const std::string_view> End::required_objects() const {
+    return kObjects;
+}
 
 const eng::OperationTable& End::operations() const {
     static const eng::OperationTable table = {

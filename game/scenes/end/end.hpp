@@ -10,6 +10,7 @@ class End final : public Script {
 public:
     std::string_view type_name() const override { return "End"; }
     const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
     void start() override;
 
     void selectCar();

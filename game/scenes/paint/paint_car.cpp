@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "game/core/game_manager.hpp"
 #include "game/core/patterns.hpp"
@@ -68,6 +69,18 @@ const MessageDialogue kChargeDialogue = {
     .on_exit = &PaintCar::indication2,
 };
 
+// Every object the operations below (and the patterns they use) look up,
+// besides the buttons, emitters and cells of the tables above. The charging
+// half destroys some of them on purpose; the scene still has them as it loads.
+constexpr std::string_view kOwnObjects[] = {
+    "car",         "PaintButtons", "paintPipe",       "paintSound",
+    "nextButton",  "nextButton2",  "indication",      "indication2",
+    "indication3", "battery",      "chargingMachine", "machineButton",
+    "msgDialouge", "msgSound",     "msgDialouge2",    "msgSound2",
+    "blip",        "finalSound",   "stars",           "stars1",
+    "stars2",
+};
+
 template <int... I>
 void add_colour_operations(eng::OperationTable& table, std::integer_sequence<int, I...>) {
     (table.push_back(eng::op(kColours[I].button, &PaintCar::btnColour<I>)), ...);
@@ -80,6 +93,20 @@ void add_time_operations(eng::OperationTable& table, std::integer_sequence<int, 
 }
 
 }  // namespace
+
+std::span<const std::string_view> PaintCar::required_objects() const {
+    static const std::vector<std::string_view> objects = [] {
+        std::vector<std::string_view> all(std::begin(kOwnObjects), std::end(kOwnObjects));
+        for (const ColourRow& c : kColours) {
+            all.push_back(c.button);
+            all.push_back(c.emitter);
+        }
+        for (const TimeRow& t : kTimes) all.push_back(t.button);
+        all.insert(all.end(), std::begin(kCells), std::end(kCells));
+        return all;
+    }();
+    return objects;
+}
 
 const eng::OperationTable& PaintCar::operations() const {
     static const eng::OperationTable table = [] {

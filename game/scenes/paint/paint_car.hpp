@@ -15,6 +15,7 @@ public:
 
     std::string_view type_name() const override { return "PaintCar"; }
     const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
     void start() override;
 
     // --- painting

@@ -38,12 +38,23 @@ const MessageDialogue kDialogue = {
     .on_exit = &ChooseTyre::showTyreBase,
 };
 
+// Every object the operations below (and the patterns they use) look up by
+// name; the tyres themselves are found by their page's tag.
+constexpr std::string_view kObjects[] = {
+    "msgDialouge", "msgSound",   "tyreBase", "default_tyre1", "default_tyre2",
+    "nextButton",  "finalSound", "stars",    "stars1",        "stars2",
+};
+
 template <int... I>
 void add_tyre_handlers(eng::OperationTable& table, std::integer_sequence<int, I...>) {
     (table.push_back(eng::op(kTyres[I].handler, &ChooseTyre::tyre<I + 1>)), ...);
 }
 
 }  // namespace
+
+std::span<const std::string_view> ChooseTyre::required_objects() const {
+    return kObjects;
+}
 
 const eng::OperationTable& ChooseTyre::operations() const {
     static const eng::OperationTable table = [] {

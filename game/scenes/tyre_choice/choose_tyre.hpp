@@ -17,6 +17,7 @@ public:
 
     std::string_view type_name() const override { return "ChooseTyre"; }
     const eng::OperationTable& operations() const override;
+    std::span<const std::string_view> required_objects() const override;
     void start() override;
 
     void playMsgSound();
