@@ -1,15 +1,14 @@
-// The web rows: the page's transfer size (every file gzip -9, as a server would
-// send it) and navigation to its first frame in headless Chromium on loopback
+// The web rows: the page's transfer size (every file once, as a server sends
+// it: its .gz copy or gzip -9) and navigation to its first frame in headless Chromium on loopback
 // (medians of fresh loads, the two pages taking turns), against an empty
 // Emscripten page that only clears its WebGL canvas, built the same way.
 //
 //   node bench/web.mjs GAME_PAGE_DIR EMPTY_PAGE_DIR [LOADS]
-import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { gzipSync } from 'node:zlib';
 
 import { launchChromium, PHONE_LANDSCAPE } from '../tests/web/browser.mjs';
 import { waitForGame } from '../tests/web/page-tools.mjs';
+import { sentBytes } from '../tests/web/page-size.mjs';
 import { startServer } from '../tests/web/static-server.mjs';
 
 const [gameDir, emptyDir] = process.argv.slice(2, 4).map((d) => path.resolve(d));
@@ -20,10 +19,6 @@ const median = (v) => {
   const n = s.length;
   return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
 };
-const sentBytes = (dir) =>
-  readdirSync(dir)
-    .filter((f) => statSync(path.join(dir, f)).isFile())
-    .reduce((sum, f) => sum + gzipSync(readFileSync(path.join(dir, f)), { level: 9 }).length, 0);
 const row = (...cells) => console.log(['ROW', ...cells].join('\t'));
 const mb = (b) => `${(b / 1e6).toFixed(2)} MB`;
 

@@ -4,6 +4,7 @@
 // tools use to ask the running game questions.
 //
 //   garage.ready            true once the first frame is on the screen
+//   garage.assetsComing()   true while a later scene's data package is on its way
 //   garage.firstFrameMs     performance.now() when it was
 //   garage.covered          true while the turn-your-device picture covers the game
 //   garage.safeArea         {left, top, right, bottom}: CSS pixels kept clear of a notch
@@ -60,6 +61,11 @@
       }
       if (gameRunning()) Module.ccall('garage_set_sound', null, ['number'], [garage.soundOn ? 1 : 0]);
     },
+    // Asked by the game before it loads a scene whose file is not there yet:
+    // it waits while this is true, and loads (or reports it missing) after.
+    assetsComing() {
+      return packagesComing > 0;
+    },
     // Called by the game.
     firstFrameShown() {
       garage.firstFrameMs = performance.now();
@@ -67,6 +73,7 @@
       loading.classList.add('done');
       // The button may have been pressed while the game loaded.
       garage.setSound(garage.soundOn);
+      fetchLaterScenes();
     },
     failed(message) {
       garage.failure = String(message);
@@ -154,22 +161,98 @@
   }
   if (!garage.soundOn && !args.includes('--mute')) args.push('--mute');
 
+  // The game's data packages (garage-packages.js, written by the build). The
+  // first screen's comes before the first frame; each later scene's after it,
+  // one at a time in the order the game plays them, as a scene may use the
+  // atlases of a package before its own. The address may start the game
+  // further on (?scene=3), or in the engine's test scene: then what that needs
+  // comes first.
+  const packages = window.garagePackages || [];
+  const role = (name) => packages.filter((p) => p.role === name);
+  const testScene = args.some((a) => a === '--test-scene' || a.startsWith('--test-scene='));
+  const startsLater = args.some((a) => a.startsWith('--scene='));
+  const beforeStart = testScene ? role('test') : startsLater ? [...role('first'), ...role('later')] : role('first');
+  const afterStart = testScene || startsLater ? [] : role('later');
+  let packagesComing = 0;
+
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // Reads one package whole, reporting its bytes as they come; a dropped
+  // connection or a server error is tried again a few times.
+  async function fetchPackage(pkg, progress) {
+    for (let attempt = 1; ; ++attempt) {
+      let got = 0;
+      try {
+        const response = await fetch(pkg.data);
+        if (!response.ok) throw new Error(pkg.data + ': ' + response.status + ' ' + response.statusText);
+        const bytes = new Uint8Array(pkg.size);
+        const reader = response.body.getReader();
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          if (got + value.length > bytes.length) throw new Error(pkg.data + ' is longer than the build wrote it');
+          bytes.set(value, got);
+          got += value.length;
+          progress(value.length);
+        }
+        if (got !== bytes.length) throw new Error(pkg.data + ' came short: ' + got + ' of ' + bytes.length + ' bytes');
+        return bytes;
+      } catch (e) {
+        progress(-got);
+        if (attempt === 4) throw e;
+        await pause(400 * attempt);
+      }
+    }
+  }
+  // The package's files go where the game reads them (/assets/..., /test-assets/...).
+  function install(pkg, bytes) {
+    for (const [file, start, end] of pkg.files) {
+      const slash = file.lastIndexOf('/');
+      Module.FS_createPath('/', file.slice(1, slash), true, true);
+      Module.FS_createDataFile(file.slice(0, slash), file.slice(slash + 1), bytes.subarray(start, end),
+                               true, true, true);
+    }
+  }
+
+  // Fetched at once, beside the game's code; installed once its file system is up.
+  const total = beforeStart.reduce((sum, p) => sum + p.size, 0);
+  let loaded = 0;
+  const startData = Promise.all(beforeStart.map((pkg) => fetchPackage(pkg, (n) => {
+    loaded += n;
+    if (total > 0) showProgress(loaded / total, 'Loading the garage…');
+  })));
+
+  // Later scenes' packages: one after another, so that a scene's file being
+  // there means every package before its own is there too.
+  function fetchLaterScenes() {
+    if (packagesComing > 0 || afterStart.length === 0) return;
+    packagesComing = afterStart.length;
+    (async () => {
+      for (const pkg of afterStart) {
+        try {
+          install(pkg, await fetchPackage(pkg, () => {}));
+        } catch (e) {
+          console.warn('garage: a scene\'s data did not come: ' + e.message);
+        }
+        --packagesComing;
+      }
+    })();
+  }
+
   window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
     print: (text) => console.log(text),
     // The game's log (a missing object, a refused address) is worth a look, not an error.
     printErr: (text) => console.warn(text),
-    // The data package reports "Downloading data... (loaded/total)".
-    setStatus(text) {
-      const bytes = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      const [loaded, total] = bytes ? [Number(bytes[1]), Number(bytes[2])] : [0, 0];
-      if (total > 0) showProgress(loaded / total, 'Loading the garage…');
-    },
-    // Called as downloads and start-up steps come and go; 0 also comes before the data is in.
-    monitorRunDependencies(left) {
-      if (left === 0 && shown >= 1) showProgress(1, 'Opening the garage…');
-    },
+    // The game starts once the data it needs first is in its file system.
+    preRun: [() => {
+      Module.addRunDependency('garage-data');
+      startData.then((all) => {
+        all.forEach((bytes, i) => install(beforeStart[i], bytes));
+        showProgress(1, 'Opening the garage…');
+        Module.removeRunDependency('garage-data');
+      }, (e) => garage.failed('the game\'s data did not come: ' + e.message));
+    }],
     onAbort(what) {
       garage.failed('the game stopped: ' + what);
     },

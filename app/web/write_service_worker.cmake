@@ -1,7 +1,10 @@
 # Writes PAGE_DIR/sw.js from TEMPLATE: the files it keeps, and a cache name
 # from a hash of them, so that every build that changes one gets a cache of its own.
-set(kept garage.js garage.wasm garage.data index.html style.css garage-page.js manifest.webmanifest
-         icon-192.png icon-512.png loading.svg fonts/quicksand-bold.ttf)
+# The data packages are those the build wrote (garage-packages.js lists them).
+file(GLOB packages RELATIVE "${PAGE_DIR}" "${PAGE_DIR}/*.data")
+list(SORT packages)
+set(kept garage.js garage.wasm garage-packages.js ${packages} index.html style.css garage-page.js
+         manifest.webmanifest icon-192.png icon-512.png loading.svg fonts/quicksand-bold.ttf)
 set(hashes "")
 set(PAGE_FILES "")
 foreach(file IN LISTS kept)

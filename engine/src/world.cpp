@@ -334,6 +334,8 @@ void World::set_scene_file(int index, std::string file) { scene_files_[index] = 
 
 bool World::has_scene(int index) const { return scene_files_.count(index) > 0; }
 
+std::string World::scene_path(int index) const { return asset_root_ + "/scenes/" + scene_files_.at(index); }
+
 void World::load_scene(int index) {
     if (!has_scene(index)) {
         log_.write("no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_));
@@ -349,7 +351,7 @@ bool World::load_scene_now(int index, std::string* error) {
         if (error) *error = e;
         return false;
     }
-    return load_scene_file(asset_root_ + "/scenes/" + scene_files_[index], index, error);
+    return load_scene_file(scene_path(index), index, error);
 }
 
 bool World::load_scene_file(const std::string& path, int index, std::string* error) {
@@ -463,7 +465,16 @@ void World::end_of_frame() {
     }
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
+        // A scene whose data has not come yet waits for it, frame after frame,
+        // with the scene before it (its loading overlay up) still running.
+        if (!platform_.asset_ready(scene_path(index))) {
+            if (waiting_scene_ != index)
+                log_.write("scene " + std::to_string(index) + " waits for its data to come");
+            waiting_scene_ = index;
+            return;
+        }
         pending_scene_ = -1;
+        waiting_scene_ = -1;
         if (has_scene(index) && !load_scene_now(index)) show_refused_scene();
     }
 }

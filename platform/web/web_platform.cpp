@@ -3,6 +3,7 @@
 // WebAudio) for sound. Touches are fingers 1, 2, ... and the mouse is finger 0;
 // coordinates are CSS pixels of the canvas, the units window_size() reports.
 #include <GLES2/gl2.h>
+#include <sys/stat.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -38,6 +39,9 @@ EM_JS(void, web_show_pointer, (int visible), {
 
 // The page covers the game with the turn-your-device picture (garage-page.js).
 EM_JS(int, web_page_covered, (), { return window.garage && window.garage.covered ? 1 : 0; });
+
+// A later scene's data package is still on its way (garage-page.js).
+EM_JS(int, web_assets_coming, (), { return window.garage && window.garage.assetsComing() ? 1 : 0; });
 
 // The safe area's insets in CSS pixels (left, top, right, bottom), as the page
 // measures them from env(safe-area-inset-*).
@@ -160,6 +164,13 @@ public:
     }
     void set_pointer_visible(bool visible) override { web_show_pointer(visible ? 1 : 0); }
     Audio& audio() override { return *audio_; }
+
+    // The page fetches the packages one at a time, in the order the game plays
+    // them: a file that is there means every package before its own is too.
+    bool asset_ready(const std::string& path) const override {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 || !web_assets_coming();
+    }
 
     // The game stands still (hidden, or covered by the turn-your-device picture):
     // sound pauses, and the time it stood never reaches the game.

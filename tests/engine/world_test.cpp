@@ -1,5 +1,7 @@
 #include "world_fixture.hpp"
 
+#include <algorithm>
+
 namespace eng::testing {
 namespace {
 
@@ -116,6 +118,63 @@ TEST_F(WorldTest, LoadingASceneIndexWithoutASceneKeepsTheCurrentOne) {
     EXPECT_EQ(world->scene_index(), 0);
     EXPECT_NE(world->find("script"), nullptr);
     EXPECT_TRUE(log.contains("no scene 5 yet"));
+}
+
+// The headless platform, but its asset files come when the test says (as the
+// web page's later scenes do); it remembers which files it was asked about.
+class LateAssets final : public platform::Platform {
+public:
+    explicit LateAssets(platform::Platform& inner) : inner_(inner) {}
+    bool arrived = false;
+    mutable std::vector<std::string> asked;
+
+    bool asset_ready(const std::string& path) const override {
+        asked.push_back(path);
+        return arrived;
+    }
+    bool poll(std::vector<platform::PointerEvent>& events) override { return inner_.poll(events); }
+    double frame_seconds() override { return inner_.frame_seconds(); }
+    bool fixed_step() const override { return inner_.fixed_step(); }
+    platform::Size drawable_size() const override { return inner_.drawable_size(); }
+    platform::Size window_size() const override { return inner_.window_size(); }
+    bool can_render() const override { return inner_.can_render(); }
+    void present() override { inner_.present(); }
+    bool read_pixels(std::vector<std::uint8_t>& rgba, platform::Size& size) override {
+        return inner_.read_pixels(rgba, size);
+    }
+    bool open_url(const std::string& url) override { return inner_.open_url(url); }
+    void set_pointer_visible(bool visible) override { inner_.set_pointer_visible(visible); }
+    platform::Audio& audio() override { return inner_.audio(); }
+
+private:
+    platform::Platform& inner_;
+};
+
+TEST_F(WorldTest, ASceneWhoseDataHasNotComeWaitsForItWithTheSceneBeforeRunning) {
+    LateAssets late(*platform_);
+    World w(late, log, registry, dir.string());
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "first.json") << kOneRecorder;
+    std::ofstream(dir / "scenes" / "second.json") << R"({"objects": [{"name": "next"}]})";
+    w.set_scene_file(0, "first.json");
+    w.set_scene_file(1, "second.json");
+    ASSERT_TRUE(w.load_scene_now(0));
+
+    w.load_scene(1);
+    for (int i = 1; i <= 5; ++i) w.frame(fixed_frame_time(i), {});
+    EXPECT_EQ(w.scene_index(), 0);
+    EXPECT_NE(w.find("script"), nullptr) << "the scene before keeps running while the data comes";
+    ASSERT_FALSE(late.asked.empty());
+    EXPECT_EQ(late.asked.back(), (dir / "scenes" / "second.json").string());
+    auto waits = std::count_if(log.lines().begin(), log.lines().end(),
+                               [](const std::string& l) { return l.find("scene 1 waits for its data") != l.npos; });
+    EXPECT_EQ(waits, 1) << "one line for the wait, not one a frame";
+
+    late.arrived = true;
+    w.frame(fixed_frame_time(6), {});
+    EXPECT_EQ(w.scene_index(), 1);
+    EXPECT_NE(w.find("next"), nullptr);
+    EXPECT_EQ(w.find("script"), nullptr);
 }
 
 TEST_F(WorldTest, DestroyAndRemovalTakeEffectAtTheEndOfTheFrame) {

@@ -4,13 +4,12 @@
 // loads from a server on 127.0.0.1).
 //
 //   scripts/web-measure [PAGE_DIR]     (default build/web; 'make web' builds it)
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
 
 import { launchChromium, PHONE_LANDSCAPE } from './browser.mjs';
 import { waitForGame } from './page-tools.mjs';
+import { fileCost, pageFiles } from './page-size.mjs';
 import { startServer } from './static-server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -20,15 +19,6 @@ const runs = 5;
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`.padStart(12);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-// The page's files, in its folders too, without the precompressed copies.
-function pageFiles(dir, prefix = '') {
-  return readdirSync(dir).flatMap((f) => {
-    const full = path.join(dir, f);
-    if (statSync(full).isDirectory()) return pageFiles(full, prefix + f + '/');
-    return f.endsWith('.gz') ? [] : [prefix + f];
-  });
-}
 
 let files;
 try {
@@ -50,15 +40,13 @@ let disk = 0,
   sent = 0,
   rest = [0, 0];
 for (const f of [...main, ...files.filter((f) => !main.includes(f)).sort()]) {
-  const bytes = readFileSync(path.join(pageDir, f));
-  const packed = path.join(pageDir, f + '.gz');
-  const zipped = existsSync(packed) ? statSync(packed).size : gzipSync(bytes, { level: 9 }).length;
-  disk += bytes.length;
+  const [size, zipped] = fileCost(pageDir, f);
+  disk += size;
   sent += zipped;
   if (main.includes(f)) {
-    console.log(`${f.padEnd(22)}${kb(bytes.length)}${kb(zipped)}`);
+    console.log(`${f.padEnd(22)}${kb(size)}${kb(zipped)}`);
   } else {
-    rest[0] += bytes.length;
+    rest[0] += size;
     rest[1] += zipped;
   }
 }

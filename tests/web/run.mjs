@@ -196,6 +196,41 @@ const cases = [
     },
   },
   {
+    name: 'later-scenes',
+    about: 'the first frame does not wait for later scenes\' data; a scene whose data is late waits behind the loading overlay, then opens',
+    async run(env) {
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      // No ads: an interstitial would hold the game.
+      const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill', null, async (context, page) => {
+        await page.route('**/lift.data', async (route) => {
+          await held;
+          await route.continue();
+        });
+      });
+      const { page } = game;
+      check(await page.evaluate(() => garage.assetsComing()), 'the lift\'s data is held back, yet nothing is coming');
+      await waitForQuery(page, 'playButton.enabled', (v) => v === true, 30000);
+      const play = await screenPosition(page, 'playButton');
+      const tapped = await query(page, 'time');
+      await page.touchscreen.tap(play.x, play.y);
+      // The menu leaves for the lift 8 s of game time after play: 10 s on, it still waits.
+      await waitForQuery(page, 'time', (t) => t > tapped + 10, 30000);
+      check((await query(page, 'scene')) === 0, 'the lift opened without its data');
+      check((await query(page, 'Loading.scalex')) === 1, 'the loading overlay is not up while the lift waits');
+      release();
+      await waitForQuery(page, 'scene', (v) => v === 1, 15000);
+      const [firstFrame, liftAsked] = await page.evaluate(() => [
+        garage.firstFrameMs,
+        performance.getEntriesByType('resource').find((e) => e.name.endsWith('/lift.data')).startTime,
+      ]);
+      check(liftAsked >= firstFrame, `the lift's data was asked for at ${liftAsked} ms, before the first frame (${firstFrame} ms)`);
+      await page.waitForTimeout(3000);  // the message board has arrived
+      check((await distinctColours(page, await picture(page, 'phone-lift-late.png'))) >= 16, 'the late lift is blank');
+      game.expectNoErrors();
+    },
+  },
+  {
     name: 'store-page',
     about: 'the rate-us button opens the store page in a new tab, with no handle back to the game',
     async run(env) {
@@ -680,7 +715,7 @@ const cases = [
           response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(chunks) }));
         }).on('error', reject).end();
       });
-      for (const file of ['garage.wasm', 'garage.data', 'garage.js', 'index.html']) {
+      for (const file of ['garage.wasm', 'garage.data', 'lift.data', 'garage-packages.js', 'garage.js', 'index.html']) {
         const plain = readFileSync(path.join(pageDir, file));
         const packed = await get(file, { 'Accept-Encoding': 'gzip, deflate, br' });
         check(packed.headers['content-encoding'] === 'gzip', `${file} is not sent compressed`);
@@ -800,12 +835,19 @@ const cases = [
       const game = await env.open(PHONE_LANDSCAPE);
       const { page, context } = game;
       await page.evaluate(() => navigator.serviceWorker.ready);
+      // Loaded means the later scenes' packages too, which come after the first frame.
+      await page.waitForFunction(() => !garage.assetsComing(), null, { timeout: 30000 });
       const cached = await page.evaluate(async () => {
         const names = await caches.keys();
         const cache = await caches.open(names.find((n) => n.startsWith('little-garage:')));
         return (await cache.keys()).map((r) => new URL(r.url).pathname);
       });
-      for (const file of ['/garage.wasm', '/garage.data', '/garage.js', '/index.html'])
+      // Every data package the build wrote, the later scenes' too.
+      const { readFileSync } = await import('node:fs');
+      const packages = [...readFileSync(path.join(pageDir, 'garage-packages.js'), 'utf8').matchAll(/data: '([^']+)'/g)]
+        .map((m) => '/' + m[1]);
+      check(packages.includes('/lift.data'), `garage-packages.js lists no lift package (${packages.join(', ')})`);
+      for (const file of ['/garage.wasm', '/garage.js', '/garage-packages.js', '/index.html', ...packages])
         check(cached.includes(file), `the offline cache has no ${file} (it has ${cached.join(', ')})`);
       await context.setOffline(true);
       await page.reload();

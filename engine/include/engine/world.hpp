@@ -242,6 +242,7 @@ private:
     void enter_scene(SceneContent& content, int index);
     void show_refused_scene();
     void start_behaviours(const std::vector<Behaviour*>& loaded);
+    std::string scene_path(int index) const;
 
     platform::Platform& platform_;
     Log& log_;
@@ -259,6 +260,7 @@ private:
     std::map<int, std::string> scene_files_;
     int scene_index_ = -1;
     int pending_scene_ = -1;
+    int waiting_scene_ = -1;  // the pending scene whose data is still on its way (logged once)
     std::uint64_t scene_loads_ = 0;
     float clear_color_[3] = {0.55f, 0.78f, 0.95f};
 

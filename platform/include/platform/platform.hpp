@@ -107,6 +107,14 @@ public:
     virtual void set_pointer_visible(bool visible) = 0;
 
     virtual Audio& audio() = 0;
+
+    // False while the asset file at path is still on its way: the web page
+    // fetches the later scenes' data after the first frame. A file that will
+    // never come counts as ready, so that reading it fails as a missing one does.
+    virtual bool asset_ready(const std::string& path) const {
+        (void)path;
+        return true;
+    }
 };
 
 // True for an address the page opener may open: http:// or https:// followed by a host.
