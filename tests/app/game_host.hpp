@@ -12,27 +12,16 @@
 #include "automation/scenario.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
+#include "tests/common/headless_game.hpp"
 
 namespace app::testing {
 
-class GameHost final : public ScenarioHost {
+class GameHost final : public ScenarioHost, public game_tests::HeadlessGame {
 public:
-    GameHost() {
-        std::string error;
-        platform::Config config;
-        config.asset_root = GARAGE_ASSET_DIR;
-        platform_ = platform::make_headless(
-            config, [this](const std::string& l) { log.write(l); }, error);
-        log.set_echo(false);
-        game::install(registry_);
-        world_ = std::make_unique<eng::World>(*platform_, log, registry_, GARAGE_ASSET_DIR);
-        game::configure(*world_);
-    }
-    eng::World& world() override { return *world_; }
-    platform::Platform& platform() { return *platform_; }
+    eng::World& world() override { return *HeadlessGame::world; }
     bool step(const std::vector<platform::PointerEvent>& events) override {
-        world_->frame(eng::fixed_frame_time(++frames_), events);
-        platform_->audio().advance(1.0 / 60);
+        HeadlessGame::world->frame(eng::fixed_frame_time(++frames_), events);
+        platform->audio().advance(1.0 / 60);
         return true;
     }
     bool screenshot(const std::string&, std::string&) override { return true; }
@@ -41,12 +30,8 @@ public:
         for (auto& l : log.snapshot()) n += l.find(fragment) != std::string::npos;
         return n;
     }
-    eng::Log log;
 
 private:
-    eng::BehaviourRegistry registry_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<eng::World> world_;
     std::int64_t frames_ = 0;
 };
 

@@ -229,7 +229,7 @@ TEST_F(Ads, PlayShowsTheLoadedInterstitialAndGameTimeWaitsUntilItCloses) {
     eng::Ticks pressed = h->world->now();
     ASSERT_TRUE(covered());
     EXPECT_TRUE(screen().full_screen_shown());
-    auto* audio = dynamic_cast<platform::NullAudio*>(&h->platform_->audio());
+    auto* audio = dynamic_cast<platform::NullAudio*>(&h->platform->audio());
     ASSERT_NE(audio, nullptr);
     for (int i = 0; i < 600; ++i) h->frame();  // 10 s with the ad up
     EXPECT_EQ(h->world->now(), pressed);

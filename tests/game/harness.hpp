@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "engine/log.hpp"
+#include "tests/common/headless_game.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
 #include "platform/platform.hpp"
 
 namespace game::testing {
 
-class Harness {
+class Harness : public game_tests::HeadlessGame {
 public:
     // offscreen: with a GL context, so that the game can also be drawn (draw()).
     explicit Harness(int scene, bool offscreen = false) : Harness(Blank{offscreen}) {
@@ -48,17 +49,11 @@ private:
     struct Blank {
         bool offscreen;
     };
-    explicit Harness(Blank blank) {
-        std::string error;
+    explicit Harness(Blank blank) : HeadlessGame(config_for(blank)) {}
+    static platform::Config config_for(Blank blank) {
         platform::Config config;
-        config.asset_root = GARAGE_ASSET_DIR;
         config.offscreen_render = blank.offscreen;
-        platform_ = platform::make_headless(
-            config, [this](const std::string& l) { log.write(l); }, error);
-        log.set_echo(false);
-        game::install(registry);
-        world = std::make_unique<eng::World>(*platform_, log, registry, GARAGE_ASSET_DIR);
-        game::configure(*world);
+        return config;
     }
 
 public:
@@ -67,7 +62,7 @@ public:
     void frame(const std::vector<platform::PointerEvent>& events = {}) {
         if (!world->frame(eng::fixed_frame_time(frame_ + 1), events)) return;
         ++frame_;
-        platform_->audio().advance(1.0 / 60);
+        platform->audio().advance(1.0 / 60);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -111,10 +106,6 @@ public:
         return n;
     }
 
-    eng::Log log;
-    eng::BehaviourRegistry registry;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<eng::World> world;
     bool loaded = false;
 
 private:

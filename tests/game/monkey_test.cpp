@@ -134,7 +134,7 @@ TEST(Monkey, RandomTouchesAndSceneLoadsNeverBreakTheGame) {
 TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
     const std::vector<int> existing = scenes_with_content();
     Harness h(existing.front(), true);
-    ASSERT_TRUE(h.platform_->can_render()) << "no offscreen GL context";
+    ASSERT_TRUE(h.platform->can_render()) << "no offscreen GL context";
     eng::Renderer renderer;
     std::string error;
     ASSERT_TRUE(renderer.init(error)) << error;
@@ -147,9 +147,9 @@ TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
         for (int i = 0; i < 3; ++i) {
             h.frame();
             h.world->render(renderer, h.world->camera());
-            h.platform_->present();
+            h.platform->present();
         }
-        return Held{h.world->objects().size(), renderer.texture_count(), h.platform_->audio().sound_count()};
+        return Held{h.world->objects().size(), renderer.texture_count(), h.platform->audio().sound_count()};
     };
     // Two rounds fill every cache once (atlas pages, texts, sounds); the second is the baseline.
     std::map<int, Held> baseline;
