@@ -418,25 +418,30 @@ const cases = [
       // The faces drawn: play 0.83 units in radius (60 px here), the star's button 0.56 (40 px).
       const starRadius = 0.56 * unit, playRadius = 0.83 * unit;
       const opened = () => page.evaluate(() => window.openedPages.length);
+      // A busy machine may take a few frames to answer a tap: wait for the answer
+      // (up to ms) rather than for a fixed time, so that a late answer is not
+      // counted for the next tap.
+      const answered = async (before, ms) => {
+        for (const deadline = Date.now() + ms; Date.now() < deadline; await page.waitForTimeout(30))
+          if ((await opened()) > before) return true;
+        return (await opened()) > before;
+      };
       const results = [];
       for (let i = 0; i < 8; ++i) {
         const a = (i * Math.PI) / 4, r = (starRadius * 38) / 40;
         const before = await opened();
         await page.touchscreen.tap(star.x + Math.cos(a) * r, star.y + Math.sin(a) * r);
-        await page.waitForTimeout(120);
-        results.push([`rate-us ${r.toFixed(0)} px at ${i * 45}°`, (await opened()) > before]);
+        results.push([`rate-us ${r.toFixed(0)} px at ${i * 45}°`, await answered(before, 3000)]);
       }
       // The corner of the square around the star is past its round face.
       const corner = 0.5 * unit;
       const before = await opened();
       await page.touchscreen.tap(star.x + corner, star.y - corner);
-      await page.waitForTimeout(120);
-      const cornerAnswered = (await opened()) > before;
+      const cornerAnswered = await answered(before, 1000);
       // Play's rim on the diagonal, where a 1 x 1 box reaches only 51 px.
       const r = (playRadius * 58) / 60;
       await page.touchscreen.tap(play.x - r * Math.SQRT1_2, play.y - r * Math.SQRT1_2);
-      await page.waitForTimeout(120);
-      const playAnswered = (await query(page, 'Loading.scalex')) === 1;
+      const playAnswered = await waitForQuery(page, 'Loading.scalex', (v) => v === 1, 3000).then(() => true, () => false);
       results.push([`play ${r.toFixed(0)} px at 225°`, playAnswered]);
       console.log('    rim taps: ' + results.map(([what, hit]) => `${what} ${hit ? 'hit' : 'MISSED'}`).join('; ') +
                   `; rate-us square corner ${cornerAnswered ? 'ANSWERED' : 'no answer'}`);
