@@ -12,12 +12,11 @@ what it writes.
 """
 import argparse
 import math
-import os
 import sys
 
-OUT = ""
-CHECK = False
-STALE = []
+from svg_files import svg_document, write_or_check
+
+IMAGES = {}  # file name in the diagnostic collection -> SVG text
 LINE = "#3D2B1F"
 W = "#FFFFFF"
 CREAM = "#FFF4DF"
@@ -37,20 +36,7 @@ FONT = 'font-family="Quicksand" font-weight="bold"'
 
 
 def svg(name, w, h, comment, body):
-    text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-            f'  <!-- {comment} -->\n{body}\n</svg>\n')
-    path = os.path.join(OUT, name + ".svg")
-    if CHECK:
-        try:
-            with open(path) as f:
-                if f.read() == text:
-                    return
-        except OSError:
-            pass
-        STALE.append(path)
-        return
-    with open(path, "w") as f:
-        f.write(text)
+    IMAGES[name + ".svg"] = svg_document(w, h, comment, body)
 
 
 def g(body, extra=""):
@@ -383,9 +369,6 @@ if __name__ == "__main__":
     parser.add_argument("art_dir")
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
     args = parser.parse_args()
-    OUT = os.path.join(args.art_dir, "diagnostic")
-    CHECK = args.check
     main()
-    for path in STALE:
-        print(f"{path}: out of date with tools/draw_diagnostic.py (run it and commit what it writes)")
-    sys.exit(1 if STALE else 0)
+    sys.exit(write_or_check({"diagnostic/" + name: text for name, text in IMAGES.items()}, args.art_dir, args.check,
+                            "tools/draw_diagnostic.py content/art"))

@@ -13,7 +13,7 @@ import math
 import os
 import sys
 
-from svg_files import write_or_check
+from svg_files import svg_document, write_or_check
 
 parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
 parser.add_argument("art_dir")
@@ -24,8 +24,7 @@ IMAGES = {}  # file name in the repair collection -> SVG text
 
 
 def svg(name, w, h, comment, body):
-    IMAGES[name + ".svg"] = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-                             f'  <!-- {comment} -->\n' + body.strip("\n") + "\n</svg>\n")
+    IMAGES[name + ".svg"] = svg_document(w, h, comment, body.strip("\n"))
 
 # --- the backdrop: the lift scene's garage, seen closer, floor line at y = 630 (world -2.7)
 with open(os.path.join(ARGS.art_dir, "lift", "backdrop.svg"), encoding="utf-8") as fh:

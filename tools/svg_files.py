@@ -6,6 +6,13 @@ import os
 import sys
 
 
+def svg_document(w, h, comment, body):
+    """One image: its size in user units (100 to a world unit), the comment
+    that says what it is and where its anchors are, and its drawing."""
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+            f'  <!-- {comment} -->\n{body}\n</svg>\n')
+
+
 def write_or_check(images, art_dir, check, command):
     """images: path below art_dir -> SVG text. With check, writes nothing and
     returns 1 (naming the files) when a committed file differs or is missing."""
