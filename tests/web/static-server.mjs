@@ -82,7 +82,9 @@ export function startServer(directory, port = 0, { cacheSeconds = 0 } = {}) {
       'Cache-Control': cacheSeconds > 0 ? `max-age=${cacheSeconds}` : 'no-cache',
     });
     if (request.method === 'HEAD') response.end();
-    else createReadStream(sent.file).pipe(response);
+    // A file may vanish after its stat (a test's site folder removed while the page
+    // still fetches its later packages): that response ends cut short, the server goes on.
+    else createReadStream(sent.file).on('error', () => response.destroy()).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
