@@ -217,7 +217,9 @@ TEST_F(RenderTest, PixelsDrawnCountOnlyWhatIsOnTheScreen) {
     };
     const Case cases[] = {
         {"inside", {rect(-1, -1, 1, 0.5f, 1, 1, 1)}, 2 * 1.5 * k * k},
-        {"band wider than the screen", {rect(left_edge - 3, 0.5f, right_edge + 3, 2, 1, 1, 1)}, 840 * 1.5 * k},
+        {"band wider than the screen",
+         {rect(left_edge - 3, 0.5f, right_edge + 3, 2, 1, 1, 1)},
+         840 * 1.5 * k},
         {"turned, half off the screen", {diamond}, 1 * k * k},
         {"overlaps counted twice", {rect(-1, -1, 1, 1, 1, 1, 1), rect(0, 0, 1, 1, 1, 1, 1)}, 5 * k * k},
         {"wholly off the screen", {rect(right_edge + 1, 0, right_edge + 2, 1, 1, 1, 1)}, 0},
@@ -394,7 +396,8 @@ TEST(WritePng, RefusesPixelsThatDoNotFillTheImage) {
 }
 
 // A quad joins an earlier batch of its texture only past quads it does not
-// overlap: the draw calls drop, and what overlaps still draws in order.
+// overlap: the draw calls drop, and what overlaps still draws in order. What
+// cannot show (off the screen, wholly transparent) is left out.
 TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
     open(320, 180);
     const unsigned w = renderer->white_texture(), t = second_white_texture();
@@ -403,6 +406,10 @@ TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
     auto quad = [&](unsigned texture, float x0, float x1, float r, float g, float b) {
         DrawQuad q = rect(x0, -1, x1, 1, r, g, b);
         q.texture = texture;
+        return q;
+    };
+    auto transparent = [](DrawQuad q) {
+        q.a = 0;
         return q;
     };
     struct Probe {
@@ -427,6 +434,18 @@ TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
          {quad(w, -4, 0, 1, 0, 0), quad(t, 1, 3, 0, 1, 0), quad(w, -2, 0.5f, 0, 0, 1)},
          2,
          {{-3, {255, 0, 0}}, {-1, {0, 0, 255}}, {2, {0, 255, 0}}}},
+        {"a quad wholly off the screen draws nothing and parts no run",
+         {quad(w, -4, -2, 1, 0, 0), quad(t, 20, 22, 0, 1, 0), quad(w, -3, 0, 0, 0, 1)},
+         1,
+         {{-3.5f, {255, 0, 0}}, {-1, {0, 0, 255}}}},
+        {"a wholly transparent quad over everything draws nothing and parts no run",
+         {quad(w, -4, -2, 1, 0, 0), transparent(quad(t, -5, 5, 0, 1, 0)), quad(w, -3, 0, 0, 0, 1)},
+         1,
+         {{-3.5f, {255, 0, 0}}, {-1, {0, 0, 255}}, {2, {0, 0, 0}}}},
+        {"a quad reaching onto the screen by a little still draws",
+         {quad(w, -4, -2, 1, 0, 0), quad(t, 4.5f, 22, 0, 1, 0), quad(w, -3, 0, 0, 0, 1)},
+         2,
+         {{-3.5f, {255, 0, 0}}, {-1, {0, 0, 255}}, {4.7f, {0, 255, 0}}}},
     };
     for (const Case& c : cases) {
         renderer->begin(camera, 0, 0, 0);

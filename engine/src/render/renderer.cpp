@@ -491,6 +491,12 @@ void Renderer::submit(const DrawQuad& quad) {
     Rect box{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
     for (const Vec2& c : quad.corners) box = union_of(box, {c.x, c.y, c.x, c.y});
     box = {box.min_x - margin, box.min_y - margin, box.max_x + margin, box.max_y + margin};
+    // What lies wholly off the screen (a board waiting above it, a button slid
+    // out) or is wholly transparent changes no pixel: it neither draws nor
+    // keeps other quads from joining a batch across it.
+    const float a = std::clamp(quad.a, 0.0f, 1.0f);
+    const std::uint8_t al = to_byte(a);
+    if (al == 0 || !overlap(box, m.screen_world)) return;
     // The latest batch of this texture that nothing drawn after it overlaps.
     std::size_t target = m.batches.size();
     for (std::size_t i = m.batches.size(), looked = 0; i-- > 0 && looked < kLookBack; ++looked) {
@@ -506,12 +512,11 @@ void Renderer::submit(const DrawQuad& quad) {
     batch.bounds = union_of(batch.bounds, box);
     QueuedQuad& queued = m.queued.emplace_back();
     queued.batch = static_cast<std::uint32_t>(target);
-    const float a = std::clamp(quad.a, 0.0f, 1.0f);
-    const std::uint8_t r = to_byte(quad.r * a), g = to_byte(quad.g * a), b = to_byte(quad.b * a),
-                       al = to_byte(a);
+    const std::uint8_t r = to_byte(quad.r * a), g = to_byte(quad.g * a), b = to_byte(quad.b * a);
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
-    for (int c = 0; c < 4; ++c) queued.corners[c] = {quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al};
+    for (int c = 0; c < 4; ++c)
+        queued.corners[c] = {quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al};
     const float k = m.pixels_per_unit;
     m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
 }
