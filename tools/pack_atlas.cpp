@@ -20,12 +20,19 @@
 // per entry of "pages". The index is written last, so its time stamp says the
 // whole collection is up to date. A file rsvg-convert cannot read stops the
 // tool with an error naming it and a non-zero exit.
+//
+// A scene that shows a few images of another collection (the paint shop's
+// wheels are the tyre shop's) lists them in COLLECTION_DIR/borrowed.list, one
+// "collection/image" a line ('#' starts a comment): each is packed here too,
+// from the other folder's SVG, under its own name. The scene then draws from
+// its own pages only, and the other collection's pages need not be loaded.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -101,6 +108,51 @@ bool parse_options(int argc, char** argv, Options& options) {
     return true;
 }
 
+// rsvg-convert's zoom: 200 px per world unit, 100 for backdrops (big, and behind everything).
+int zoom_for(const std::string& name) {
+    return name.rfind("backdrop", 0) == 0 ? 1 : 2;
+}
+
+// A collection or image name of a borrowed.list line: a plain file name, so
+// the line cannot reach outside the art folders.
+bool plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+// Adds the images COLLECTION_DIR/borrowed.list names, from the sibling folders.
+bool list_borrowed(const fs::path& dir, std::vector<Image>& images) {
+    const fs::path list = dir / "borrowed.list";
+    std::error_code ec;
+    if (!fs::exists(list, ec)) return true;
+    std::ifstream in(list);
+    if (!in) return fail(list.string() + ": cannot be read");
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        const auto first = line.find_first_not_of(" \t\r"), last = line.find_last_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        line = line.substr(first, last - first + 1);
+        const std::string where = list.string() + ":" + std::to_string(number) + ": ";
+        const auto slash = line.find('/');
+        const std::string collection = line.substr(0, slash),
+                          name = slash == std::string::npos ? "" : line.substr(slash + 1);
+        if (!plain_name(collection) || !plain_name(name))
+            return fail(where + "\"" + line + "\" is not collection/image");
+        if (collection == dir.filename().string())
+            return fail(where + "\"" + line + "\" is this collection's own");
+        Image image;
+        image.svg = dir.parent_path() / collection / (name + ".svg");
+        if (!fs::is_regular_file(image.svg, ec)) return fail(where + image.svg.string() + " does not exist");
+        image.name = name;
+        image.zoom = zoom_for(name);
+        for (const Image& other : images)
+            if (other.name == name)
+                return fail(where + "this collection has an image \"" + name + "\" already");
+        images.push_back(std::move(image));
+    }
+    return true;
+}
+
 bool list_images(const fs::path& dir, std::vector<Image>& images) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return fail(dir.string() + ": not a folder");
@@ -109,10 +161,11 @@ bool list_images(const fs::path& dir, std::vector<Image>& images) {
         Image image;
         image.svg = entry.path();
         image.name = entry.path().stem().string();
-        image.zoom = image.name.rfind("backdrop", 0) == 0 ? 1 : 2;
+        image.zoom = zoom_for(image.name);
         images.push_back(std::move(image));
     }
     if (ec) return fail(dir.string() + ": " + ec.message());
+    if (!list_borrowed(dir, images)) return false;
     std::sort(images.begin(), images.end(), [](const Image& a, const Image& b) { return a.name < b.name; });
     return true;
 }

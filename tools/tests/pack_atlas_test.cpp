@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include "stb_image.h"
-
 #include "tool_test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -19,8 +17,8 @@ namespace {
 std::string filled_svg(int w, int h, const std::string& fill, double opacity = 1) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
            std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) +
-           "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" + fill +
-           "\" fill-opacity=\"" + std::to_string(opacity) + "\"/></svg>";
+           "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" +
+           fill + "\" fill-opacity=\"" + std::to_string(opacity) + "\"/></svg>";
 }
 
 struct Page {
@@ -72,12 +70,14 @@ TEST_F(PackAtlasTest, PacksEveryImageOnItsPageApartAndWithItsWorldSize) {
 
     struct Expected {
         const char* name;
-        int w, h;          // pixels: 200 per unit, backdrops 100
+        int w, h;              // pixels: 200 per unit, backdrops 100
         double width, height;  // world units
     };
     const Expected expected[] = {
-        {"backdrop", 300, 200, 3.0, 2.0}, {"title", 200, 100, 1.0, 0.5},
-        {"dot", 80, 80, 0.4, 0.4},        {"odd", 66, 154, 0.33, 0.77},
+        {"backdrop", 300, 200, 3.0, 2.0},
+        {"title", 200, 100, 1.0, 0.5},
+        {"dot", 80, 80, 0.4, 0.4},
+        {"odd", 66, 154, 0.33, 0.77},
     };
     ASSERT_EQ(atlas["images"].size(), std::size(expected));
     struct Rect {
@@ -121,7 +121,10 @@ TEST_F(PackAtlasTest, BorderRepeatsEdgePixelsAndColoursStayStraight) {
     const json& red = atlas["images"]["red"];
     const int x = red["x"], y = red["y"], w = red["w"], h = red["h"];
     // Corners of the border, the middle of each side's border, and the image itself.
-    const int points[][2] = {{x - 2, y - 2}, {x + w + 1, y + h + 1}, {x + w / 2, y - 1}, {x - 1, y + h / 2},
+    const int points[][2] = {{x - 2, y - 2},
+                             {x + w + 1, y + h + 1},
+                             {x + w / 2, y - 1},
+                             {x - 1, y + h / 2},
                              {x + w / 2, y + h / 2}};
     for (const auto& p : points) {
         const unsigned char* px = png.at(p[0], p[1]);
@@ -170,6 +173,50 @@ TEST_F(PackAtlasTest, ImageTooBigForAPageAtFullDetailIsMadeAtHalf) {
     const json& image = atlas["images"]["loading_bg"];
     EXPECT_EQ(image["w"], 200);
     EXPECT_NEAR(image["width"].get<double>(), 2.0, 1e-9);
+}
+
+// A borrowed image is packed from the other folder's SVG under its own name,
+// beside the collection's own; the other folder is left as it is.
+TEST_F(PackAtlasTest, BorrowedImagesArePackedWithTheCollectionsOwn) {
+    tool_test::write_text(art("paint") / "car.svg", filled_svg(100, 50, "#ff0000"));
+    tool_test::write_text(art("tyres") / "old_tyre.svg", filled_svg(40, 40, "#202020"));
+    tool_test::write_text(art("tyres") / "new_tyre.svg", filled_svg(40, 40, "#808080"));
+    tool_test::write_text(art("paint") / "borrowed.list", "# the wheels\n\n  tyres/old_tyre  # on the car\n");
+    std::string output;
+    ASSERT_EQ(pack("paint", output), 0) << output;
+    const json atlas = index("paint");
+    ASSERT_EQ(atlas["images"].size(), 2u) << atlas.dump();
+    const json& tyre = atlas["images"]["old_tyre"];
+    EXPECT_EQ(tyre["w"], 80);
+    EXPECT_NEAR(tyre["width"].get<double>(), 0.4, 1e-9);
+    const Page png = page("paint-0.png");
+    const unsigned char* pixel = png.at(tyre["x"].get<int>() + 40, tyre["y"].get<int>() + 40);
+    EXPECT_EQ(pixel[0], 0x20);
+    EXPECT_EQ(pixel[3], 255);
+    EXPECT_FALSE(fs::exists(out() / "atlas" / "tyres.json"));
+}
+
+TEST_F(PackAtlasTest, ABorrowedListLineThatNamesNoSiblingImageStopsThePacking) {
+    tool_test::write_text(art("paint") / "car.svg", filled_svg(10, 10, "#ff0000"));
+    tool_test::write_text(art("tyres") / "car.svg", filled_svg(10, 10, "#00ff00"));
+    tool_test::write_text(art("secret.svg"), filled_svg(10, 10, "#0000ff"));
+    struct Case {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"tyres/old_tyre", "does not exist"},     {"tyres", "is not collection/image"},
+        {"../secret", "is not collection/image"}, {"tyres/../../secret", "is not collection/image"},
+        {"paint/car", "this collection's own"},   {"tyres/car", "has an image \"car\" already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        tool_test::write_text(art("paint") / "borrowed.list", std::string(c.line) + "\n");
+        std::string output;
+        EXPECT_NE(pack("paint", output), 0);
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_NE(output.find("borrowed.list:1"), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(out() / "atlas" / "paint.json"));
+    }
 }
 
 TEST_F(PackAtlasTest, FailuresNameTheFileAndWriteNoIndex) {
