@@ -7,7 +7,7 @@
 // unit (files named backdrop*.svg at 100 px: they are big and sit behind
 // everything; so does any other image too big for a page at 200 px), given a 2 px border that repeats its
 // edge pixels so that linear filtering never pulls in a neighbour, and packed onto pages of at most 2048 x
-// 2048 (as many pages as needed). Written, for a folder named menu:
+// 2048 (as many pages as needed, the largest images on the first). Written, for a folder named menu:
 //
 //   OUT_DIR/atlas/menu-0.png ...   straight (not premultiplied) RGBA
 //   OUT_DIR/atlas/menu.json
@@ -277,36 +277,52 @@ bool pack(const Options& options, std::vector<Image>& images, std::vector<Page>&
         remaining.push_back(i);
     }
     const std::vector<Page> candidates = candidate_pages(options.max_page);
+    // Largest first: when a collection needs more than one page, the first
+    // takes the largest images (the backdrop, the car, the machines: what is
+    // drawn underneath) and the next the small ones drawn on top of them, so
+    // that a frame switches pages as few times as it can.
+    auto area = [&](size_t i) { return 1LL * images[i].w * images[i].h; };
+    std::stable_sort(remaining.begin(), remaining.end(),
+                     [&](size_t a, size_t b) { return area(a) > area(b); });
     while (!remaining.empty()) {
-        std::vector<stbrp_rect> rects(remaining.size());
-        auto reset = [&] {
-            for (size_t k = 0; k < remaining.size(); ++k) {
+        std::vector<stbrp_rect> rects;
+        auto reset = [&](size_t count) {
+            rects.assign(count, stbrp_rect{});
+            for (size_t k = 0; k < count; ++k) {
                 const Image& image = images[remaining[k]];
-                rects[k] = stbrp_rect{};
                 rects[k].id = int(k);
                 rects[k].w = image.w + 2 * kPadding;
                 rects[k].h = image.h + 2 * kPadding;
             }
         };
-        // The smallest page that takes everything left, else a full page of what fits.
+        // The smallest page that takes everything left, else a full page of the
+        // most of the largest images that fit on it together.
         Page chosen = candidates.back();
+        size_t count = remaining.size();
+        bool all_fit = false;
         for (const Page& candidate : candidates) {
-            reset();
-            if (try_pack(candidate, rects) == rects.size()) {
+            reset(count);
+            if (try_pack(candidate, rects) == count) {
                 chosen = candidate;
+                all_fit = true;
                 break;
             }
         }
-        reset();
-        if (try_pack(chosen, rects) == 0) return fail("packing placed no image on a page");
+        if (!all_fit) {
+            size_t fit = 0, no_fit = count;  // the count that fits, one that does not
+            while (no_fit - fit > 1) {
+                const size_t middle = (fit + no_fit) / 2;
+                reset(middle);
+                (try_pack(chosen, rects) == middle ? fit : no_fit) = middle;
+            }
+            if (fit == 0) return fail("packing placed no image on a page");
+            count = fit;
+        }
+        reset(count);
+        try_pack(chosen, rects);
         const int page_index = int(pages.size());
-        std::vector<size_t> left;
         for (const stbrp_rect& r : rects) {
             Image& image = images[remaining[size_t(r.id)]];
-            if (!r.was_packed) {
-                left.push_back(remaining[size_t(r.id)]);
-                continue;
-            }
             image.page = page_index;
             image.x = r.x + kPadding;
             image.y = r.y + kPadding;
@@ -317,7 +333,7 @@ bool pack(const Options& options, std::vector<Image>& images, std::vector<Page>&
         for (const stbrp_rect& r : rects)
             if (r.was_packed) used = {std::max(used.w, r.x + r.w), std::max(used.h, r.y + r.h)};
         pages.push_back({std::min(chosen.w, (used.w + 3) / 4 * 4), std::min(chosen.h, (used.h + 3) / 4 * 4)});
-        remaining = std::move(left);
+        remaining.erase(remaining.begin(), remaining.begin() + std::ptrdiff_t(count));
     }
     return true;
 }

@@ -165,6 +165,28 @@ TEST_F(PackAtlasTest, FullPagesSpillOntoMorePagesAndStalePagesGo) {
         EXPECT_FALSE(fs::exists(out() / "atlas" / stale)) << stale;
 }
 
+// Over more than one page, the first holds the largest images and the later
+// ones the smaller: what is drawn underneath shares a page, what sits on top another.
+TEST_F(PackAtlasTest, ThePagesTakeTheLargestImagesFirst) {
+    for (const char* name : {"a_dot", "big1", "big2", "c_dot", "d_dot", "e_dot"})
+        tool_test::write_text(art("two") / (std::string(name) + ".svg"),
+                              filled_svg(name[0] == 'b' ? 100 : 10, name[0] == 'b' ? 100 : 10, "#123456"));
+    std::string output;
+    // One 200 px image with its border per 256 px page; the dots would fit beside either.
+    ASSERT_EQ(pack("two", output, {"--max-page", "256"}), 0) << output;
+    const json atlas = index("two");
+    ASSERT_EQ(atlas["pages"].size(), 2u);
+    int smallest_on_first = 1 << 30, largest_on_second = 0;
+    for (const auto& [name, image] : atlas["images"].items()) {
+        const int area = image["w"].get<int>() * image["h"].get<int>();
+        if (image["page"] == 0)
+            smallest_on_first = std::min(smallest_on_first, area);
+        else
+            largest_on_second = std::max(largest_on_second, area);
+    }
+    EXPECT_GE(smallest_on_first, largest_on_second) << atlas.dump();
+}
+
 TEST_F(PackAtlasTest, ImageTooBigForAPageAtFullDetailIsMadeAtHalf) {
     tool_test::write_text(art("menu") / "loading_bg.svg", filled_svg(200, 100, "#3366cc"));
     std::string output;
