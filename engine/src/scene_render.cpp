@@ -89,6 +89,10 @@ DrawQuad label_quad(const TextLabel& t, const Affine& m) {
     q.corners[2] = m.apply({x0 + w, h / 2});
     q.corners[3] = m.apply({x0, h / 2});
     q.texture = t.texture;
+    q.u0 = t.u0;
+    q.v0 = t.v0;
+    q.u1 = t.u1;
+    q.v1 = t.v1;
     q.r = t.r;
     q.g = t.g;
     q.b = t.b;
@@ -111,10 +115,12 @@ void World::render(Renderer& renderer, const Camera& camera) {
         ++seq;
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
         float z = o->world_position().z;
-        if (o->sprite && o->sprite->image && o->sprite->alpha > 0) items.push_back({o->sprite->order, z, seq, o, 0});
+        if (o->sprite && o->sprite->image && o->sprite->alpha > 0)
+            items.push_back({o->sprite->order, z, seq, o, 0});
         if (o->image_view && o->image_view->image && o->image_view->alpha > 0)
             items.push_back({o->image_view->order, z, seq, o, 1});
-        if (o->text && !o->text->text.empty() && o->text->alpha > 0) items.push_back({o->text->order, z, seq, o, 2});
+        if (o->text && !o->text->text.empty() && o->text->alpha > 0)
+            items.push_back({o->text->order, z, seq, o, 2});
         if (o->particles && !o->particles->particles.empty())
             items.push_back({o->particles->settings.order, z, seq, o, 3});
     }
@@ -162,7 +168,8 @@ void World::render(Renderer& renderer, const Camera& camera) {
             for (const Particle& p : e.particles) {
                 float k = p.life > 0 ? std::min(1.0f, p.age / p.life) : 1.0f;
                 float size = s.size_start + (s.size_end - s.size_start) * k;
-                Affine pm = Affine::trs({p.position.x, p.position.y, 0}, p.rotation, {size * aspect, size, 1});
+                Affine pm =
+                    Affine::trs({p.position.x, p.position.y, 0}, p.rotation, {size * aspect, size, 1});
                 DrawQuad q = image_quad(pm, 1, 1, *e.image, false);
                 q.texture = tex;
                 q.r = s.color_start[0] + (s.color_end[0] - s.color_start[0]) * k;

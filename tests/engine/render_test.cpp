@@ -325,19 +325,20 @@ TEST_F(RenderTest, TextIsRasterisedOncePerChangeAndDrawnInTheQuadColour) {
     EXPECT_EQ(label.rendered_text, "Hello");
     EXPECT_EQ(label.tex_h, 64);
     EXPECT_GT(label.tex_w, 2 * label.tex_h);
-    const unsigned hello = label.texture;
+    const std::uint32_t hello = label.text_entry;
     const int hello_w = label.tex_w;
     renderer->prepare_text(label, kFontDir);
-    EXPECT_EQ(label.texture, hello);
+    EXPECT_EQ(label.text_entry, hello);
 
     eng::TextLabel same;
     same.text = "Hello";
     renderer->prepare_text(same, kFontDir);
-    EXPECT_EQ(same.texture, hello);  // the same words share one texture
+    EXPECT_EQ(same.text_entry, hello);  // the same words are rasterised once
+    EXPECT_EQ(same.u0, label.u0);
 
     label.text = "Hello, garage!";
     renderer->prepare_text(label, kFontDir);
-    EXPECT_NE(label.texture, hello);
+    EXPECT_NE(label.text_entry, hello);
     EXPECT_GT(label.tex_w, hello_w);
     EXPECT_EQ(label.rendered_text, "Hello, garage!");
 
@@ -352,6 +353,7 @@ TEST_F(RenderTest, TextIsRasterisedOncePerChangeAndDrawnInTheQuadColour) {
     float w = static_cast<float>(label.tex_w) / label.tex_h;
     DrawQuad q = rect(-w / 2, -0.5f, w / 2, 0.5f, 1, 0.5f, 0);
     q.texture = label.texture;
+    q.u0 = label.u0, q.v0 = label.v0, q.u1 = label.u1, q.v1 = label.v1;
     renderer->submit(q);
     renderer->end();
     read("render_text.png");
@@ -365,6 +367,70 @@ TEST_F(RenderTest, TextIsRasterisedOncePerChangeAndDrawnInTheQuadColour) {
     EXPECT_GT(ink, 2000);
     EXPECT_EQ(off_colour, 0);
     expect_near(at(-w / 2 - 0.2f, 0), {0, 0, 0}, "left of the text");
+}
+
+// Texts share one page: labels of different words are one draw call, each
+// shows its own words, and a page that fills up keeps the texts still drawn.
+TEST_F(RenderTest, TextsShareOnePageThatMakesRoomForNewOnes) {
+    open(640, 360);
+    auto prepared = [&](const std::string& words) {
+        eng::TextLabel label;
+        label.text = words;
+        renderer->prepare_text(label, kFontDir);
+        return label;
+    };
+    auto draw = [&](const eng::TextLabel& label, float y) {
+        const float w = static_cast<float>(label.tex_w) / label.tex_h;
+        DrawQuad q = rect(-w / 2, y - 0.5f, w / 2, y + 0.5f, 1, 1, 1);
+        q.texture = label.texture;
+        q.u0 = label.u0, q.v0 = label.v0, q.u1 = label.u1, q.v1 = label.v1;
+        renderer->submit(q);
+    };
+    // The ink of one row of the screen, as a string of 0 and 1: what a text looks like there.
+    auto ink_row = [&](float y) {
+        std::string row;
+        eng::Vec2 s = camera.world_to_screen({0, y});
+        for (int x = 0; x < size.width; ++x) row += pixel(x, static_cast<int>(s.y)).r > 128 ? '1' : '0';
+        return row;
+    };
+
+    const eng::TextLabel top = prepared("Pick a colour!"), bottom = prepared("Now charge the battery!");
+    ASSERT_NE(top.texture, 0u);
+    EXPECT_EQ(top.texture, bottom.texture);
+    renderer->begin(camera, 0, 0, 0);
+    draw(top, 1);
+    draw(bottom, -1);
+    renderer->end();
+    EXPECT_EQ(renderer->draw_calls(), 1);
+    read("render_text_page.png");
+    const std::string top_ink = ink_row(1), bottom_ink = ink_row(-1);
+    EXPECT_NE(top_ink.find('1'), std::string::npos);
+    EXPECT_NE(top_ink, bottom_ink);
+
+    // Far more words than one page holds, a frame each: the two labels drawn
+    // every frame keep their words, and what the page holds stays bounded.
+    const std::size_t textures_before = renderer->texture_count();
+    eng::TextLabel kept_top = top, kept_bottom = bottom;
+    for (int n = 0; n < 400; ++n) {
+        renderer->begin(camera, 0, 0, 0);
+        renderer->prepare_text(kept_top, kFontDir);
+        renderer->prepare_text(kept_bottom, kFontDir);
+        const eng::TextLabel passing = prepared("Tyre number " + std::to_string(n) + " is ready to go");
+        EXPECT_EQ(passing.texture, top.texture) << n;
+        draw(kept_top, 1);
+        draw(kept_bottom, -1);
+        renderer->end();
+    }
+    EXPECT_EQ(renderer->texture_count(), textures_before);
+    read("render_text_page_after.png");
+    EXPECT_EQ(ink_row(1), top_ink);
+    EXPECT_EQ(ink_row(-1), bottom_ink);
+
+    // A text wider than the page has a texture of its own.
+    const eng::TextLabel wide = prepared(std::string(120, 'W'));
+    EXPECT_NE(wide.texture, top.texture);
+    EXPECT_EQ(wide.u0, 0);
+    EXPECT_EQ(wide.u1, 1);
 }
 
 TEST_F(RenderTest, MissingFontDrawsNothingAndSaysSoOnce) {

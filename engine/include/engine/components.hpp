@@ -37,7 +37,7 @@ struct Button {
 // adds to the face, it cannot cut into it.
 struct TouchBox {
     enum class Shape { Box, Circle };  // a circle is the ellipse inside the size
-    Vec2 size{1, 1};  // local units, centred on the object (plus offset)
+    Vec2 size{1, 1};                   // local units, centred on the object (plus offset)
     Vec2 offset{0, 0};
     Shape shape = Shape::Box;  // also the shape of the drawn face: round buttons answer as a circle
 };
@@ -121,9 +121,11 @@ struct TextLabel {
     float r = 1, g = 1, b = 1, alpha = 1;
     int order = 100;
     int align = 0;  // -1 left, 0 centre, 1 right
-    // filled by the renderer: a texture of the rasterised text
+    // filled by the renderer: the rasterised text, its size in pixels and its place on the texture
     unsigned texture = 0;
     int tex_w = 0, tex_h = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    std::uint32_t text_entry = 0;  // the renderer's name for the text
     std::string rendered_text;
 };
 

@@ -42,4 +42,25 @@ private:
     std::vector<std::uint8_t> coverage_, glyph_;
 };
 
+// Places texts on the one text page, in rows ("shelves") as tall as the
+// first text put in them; every text gets a 1 px border of its own, which the
+// renderer fills with the text's edge pixels so that filtering never reaches a
+// neighbour. Knows nothing of GL.
+class ShelfPacker {
+public:
+    ShelfPacker(int width, int height) : width_(width), height_(height) {}
+    // The top-left of a w x h text inside its border, or false when the page is full.
+    bool place(int w, int h, int& x, int& y);
+    void clear() { shelves_.clear(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    struct Shelf {
+        int y, height, used;
+    };
+    int width_, height_;
+    std::vector<Shelf> shelves_;
+};
+
 }  // namespace eng::render

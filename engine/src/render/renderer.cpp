@@ -25,9 +25,12 @@ namespace {
 constexpr int kMaxQuads = 16384;
 // How many batches back a quad looks for one of its texture.
 constexpr std::size_t kLookBack = 32;
-// Text textures kept for labels that come and go; past this many, the ones not
-// drawn lately are freed.
+// Texts kept for labels that come and go; past this many, the ones not drawn
+// lately are forgotten.
 constexpr std::size_t kTextCacheSize = 128;
+// Every text goes on one page, so that a scene's labels are drawn from one
+// texture and join each other's draw calls; a text too big for it gets a texture of its own.
+constexpr int kTextPageSize = 1024;
 
 const char* kVertexShader = R"(#version 100
 attribute vec2 a_position;
@@ -86,7 +89,8 @@ bool overlap(const Rect& a, const Rect& b) {
 struct TextTexture {
     std::string text, font_path;
     int align = 0;
-    unsigned texture = 0;
+    unsigned texture = 0;  // the text page, or one of its own
+    int x = 0, y = 0;      // its place on the texture
     int width = 0, height = 0;
     std::uint64_t last_used = 0;  // frame number
 };
@@ -174,10 +178,13 @@ struct Renderer::Impl {
     Rect screen_world;  // the screen in world units
     std::uint64_t frame = 0;
 
-    std::vector<GLuint> page_textures;                // every atlas page uploaded, freed with the renderer
-    std::unordered_map<unsigned, TextTexture> texts;  // by texture id
+    std::vector<GLuint> page_textures;  // every atlas page uploaded, freed with the renderer
+    std::unordered_map<std::uint32_t, TextTexture> texts;  // by TextLabel::text_entry
+    std::uint32_t last_text_entry = 0;
+    GLuint text_page = 0;
+    render::ShelfPacker shelves{kTextPageSize, kTextPageSize};
     render::TextRasteriser rasteriser;
-    std::vector<std::uint8_t> pixels;  // scratch for text uploads (a line of text is small)
+    std::vector<std::uint8_t> pixels, bordered;  // scratch for text uploads (a line of text is small)
     std::function<void(const std::string&)> log;
 
     void write_log(const std::string& line) {
@@ -218,7 +225,7 @@ struct Renderer::Impl {
 
     // The cached text a label points at, if it still shows the label's words in its font.
     TextTexture* find_text(const TextLabel& label, const std::string& font_dir) {
-        auto it = texts.find(label.texture);
+        auto it = texts.find(label.text_entry);
         if (it == texts.end() || !same_text(it->second, label, font_dir)) return nullptr;
         return &it->second;
     }
@@ -240,9 +247,74 @@ struct Renderer::Impl {
             for (auto it = texts.begin(); it != texts.end(); ++it)
                 if (oldest == texts.end() || it->second.last_used < oldest->second.last_used) oldest = it;
             if (oldest->second.last_used + 1 >= frame) return;
-            glDeleteTextures(1, &oldest->second.texture);
-            texts.erase(oldest);
+            if (oldest->second.texture != text_page) glDeleteTextures(1, &oldest->second.texture);
+            texts.erase(oldest);  // its room on the text page comes back when the page is next made over
         }
+    }
+
+    // Rasterises a text into pixels (width and height in t); false and error when its font cannot be read.
+    bool rasterise(TextTexture& t, std::string& error) {
+        return rasteriser.rasterise(t.text, t.font_path, t.align, pixels, t.width, t.height, error);
+    }
+
+    // Puts the text in pixels on the text page, inside a border of its own edge
+    // pixels (so that filtering draws its edges as on a texture of its own);
+    // when the page is full, it is made over with only the texts drawn in this
+    // frame or the last. A text that still finds no room gets a texture of its own.
+    void upload(TextTexture& t) {
+        if (place_on_page(t)) return;
+        make_over_text_page();
+        if (!place_on_page(t)) give_own_texture(t);
+    }
+
+    bool place_on_page(TextTexture& t) {
+        if (!shelves.place(t.width, t.height, t.x, t.y)) return false;
+        if (!text_page) text_page = make_texture(nullptr, kTextPageSize, kTextPageSize);
+        t.texture = text_page;
+        const int w = t.width + 2, h = t.height + 2;
+        bordered.resize(std::size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            const int sy = std::clamp(y - 1, 0, t.height - 1);
+            for (int x = 0; x < w; ++x) {
+                const int sx = std::clamp(x - 1, 0, t.width - 1);
+                std::copy_n(&pixels[(std::size_t(sy) * t.width + sx) * 4], 4,
+                            &bordered[(std::size_t(y) * w + x) * 4]);
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, text_page);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, t.x - 1, t.y - 1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
+        return true;
+    }
+
+    void give_own_texture(TextTexture& t) {
+        t.texture = make_texture(pixels.data(), t.width, t.height);
+        t.x = t.y = 0;
+    }
+
+    // Forgets the page's texts not drawn lately and puts the others back,
+    // rasterised again (the page keeps no copy of them): this happens once in a
+    // long while, not every frame. The text waiting in pixels is kept.
+    void make_over_text_page() {
+        const std::vector<std::uint8_t> waiting = pixels;
+        shelves.clear();
+        std::vector<TextTexture*> kept;
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (it->second.texture == text_page && it->second.last_used + 1 < frame) {
+                it = texts.erase(it);
+                continue;
+            }
+            if (it->second.texture == text_page) kept.push_back(&it->second);
+            ++it;
+        }
+        // Tallest first, so that each shelf is as tall as what it holds.
+        std::sort(kept.begin(), kept.end(),
+                  [](const TextTexture* a, const TextTexture* b) { return a->height > b->height; });
+        for (TextTexture* t : kept) {
+            std::string error;
+            if (rasterise(*t, error) && !place_on_page(*t)) give_own_texture(*t);
+        }
+        pixels = waiting;
     }
 };
 
@@ -251,7 +323,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() {
     Impl& m = *impl_;
     if (!m.ready) return;
-    for (auto& [id, t] : m.texts) glDeleteTextures(1, &t.texture);
+    for (auto& [id, t] : m.texts)
+        if (t.texture != m.text_page) glDeleteTextures(1, &t.texture);
+    if (m.text_page) glDeleteTextures(1, &m.text_page);
     if (!m.page_textures.empty())
         glDeleteTextures(static_cast<GLsizei>(m.page_textures.size()), m.page_textures.data());
     glDeleteTextures(1, &m.white);
@@ -339,7 +413,9 @@ void Renderer::set_log(std::function<void(const std::string&)> log) {
 
 std::size_t Renderer::texture_count() const {
     const Impl& m = *impl_;
-    return m.page_textures.size() + m.texts.size() + (m.white ? 1 : 0);
+    std::size_t own = 0;
+    for (const auto& [id, t] : m.texts) own += t.texture != m.text_page;
+    return m.page_textures.size() + own + (m.text_page ? 1 : 0) + (m.white ? 1 : 0);
 }
 
 bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
@@ -400,40 +476,56 @@ void Renderer::release_pages(ImageCollection& collection) {
     collection.page_textures.clear();
 }
 
+namespace {
+// Where the label finds its text: the texture and its place on it.
+void show_text(TextLabel& label, std::uint32_t entry, const TextTexture& t, int texture_w, int texture_h) {
+    label.text_entry = entry;
+    label.texture = t.texture;
+    label.tex_w = t.width;
+    label.tex_h = t.height;
+    label.u0 = float(t.x) / float(texture_w);
+    label.v0 = float(t.y) / float(texture_h);
+    label.u1 = float(t.x + t.width) / float(texture_w);
+    label.v1 = float(t.y + t.height) / float(texture_h);
+}
+}  // namespace
+
 void Renderer::prepare_text(TextLabel& label, const std::string& font_dir) {
     Impl& m = *impl_;
     if (!m.ready) return;
+    auto show = [&](std::uint32_t entry, const TextTexture& t) {
+        const bool paged = t.texture == m.text_page;
+        show_text(label, entry, t, paged ? kTextPageSize : t.width, paged ? kTextPageSize : t.height);
+    };
     if (label.rendered_text == label.text) {
         if (TextTexture* t = label.texture ? m.find_text(label, font_dir) : nullptr) {
-            t->last_used = m.frame;  // the common case, every frame
+            t->last_used = m.frame;      // the common case, every frame
+            show(label.text_entry, *t);  // the text page may have been made over
             return;
         }
         if (label.texture == 0 && !label.text.empty()) return;  // its font could not be read: said once
     }
     label.rendered_text = label.text;
-    for (auto& [id, t] : m.texts) {
+    for (auto& [entry, t] : m.texts) {
         if (Impl::same_text(t, label, font_dir)) {
             t.last_used = m.frame;
-            label.texture = t.texture;
-            label.tex_w = t.width;
-            label.tex_h = t.height;
+            show(entry, t);
             return;
         }
     }
-    const std::string path = font_dir + "/" + label.font;
-    int w = 0, h = 0;
+    TextTexture t{label.text, font_dir + "/" + label.font, label.align};
+    t.last_used = m.frame;
     std::string error;
-    if (!m.rasteriser.rasterise(label.text, path, label.align, m.pixels, w, h, error)) {
+    if (!m.rasterise(t, error)) {
         if (!error.empty()) m.write_log(error);
         label.texture = 0;
+        label.text_entry = 0;
         label.tex_w = label.tex_h = 0;
         return;
     }
-    TextTexture t{label.text, path, label.align, make_texture(m.pixels.data(), w, h), w, h, m.frame};
-    label.texture = t.texture;
-    label.tex_w = w;
-    label.tex_h = h;
-    m.texts.emplace(t.texture, std::move(t));
+    m.upload(t);
+    const std::uint32_t entry = ++m.last_text_entry;
+    show(entry, m.texts.emplace(entry, std::move(t)).first->second);
     m.trim_texts();
 }
 
