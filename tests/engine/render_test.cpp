@@ -394,7 +394,8 @@ TEST_F(RenderTest, TextsShareOnePageThatMakesRoomForNewOnes) {
         return row;
     };
 
-    const eng::TextLabel top = prepared("Pick a colour!"), bottom = prepared("Now charge the battery!");
+    // The two-line text is put on the page second, and first when the page is made over: it moves.
+    const eng::TextLabel top = prepared("Pick a colour!"), bottom = prepared("Now charge\nthe battery!");
     ASSERT_NE(top.texture, 0u);
     EXPECT_EQ(top.texture, bottom.texture);
     renderer->begin(camera, 0, 0, 0);
@@ -407,24 +408,28 @@ TEST_F(RenderTest, TextsShareOnePageThatMakesRoomForNewOnes) {
     EXPECT_NE(top_ink.find('1'), std::string::npos);
     EXPECT_NE(top_ink, bottom_ink);
 
-    // Far more words than one page holds, a frame each: the two labels drawn
-    // every frame keep their words, and what the page holds stays bounded.
+    // Far more words than one page holds, a frame each, after the two labels
+    // drawn every frame were queued: they keep their words in every frame, and
+    // what the page holds stays bounded.
     const std::size_t textures_before = renderer->texture_count();
     eng::TextLabel kept_top = top, kept_bottom = bottom;
-    for (int n = 0; n < 400; ++n) {
+    bool moved = false;
+    for (int n = 0; n < 60; ++n) {
         renderer->begin(camera, 0, 0, 0);
         renderer->prepare_text(kept_top, kFontDir);
         renderer->prepare_text(kept_bottom, kFontDir);
-        const eng::TextLabel passing = prepared("Tyre number " + std::to_string(n) + " is ready to go");
-        EXPECT_EQ(passing.texture, top.texture) << n;
+        moved = moved || kept_bottom.v0 != bottom.v0;
         draw(kept_top, 1);
         draw(kept_bottom, -1);
+        const eng::TextLabel passing = prepared("Tyre number " + std::to_string(n) + " is ready to go");
+        EXPECT_EQ(passing.texture, top.texture) << n;
         renderer->end();
+        read("render_text_page_after.png");
+        ASSERT_EQ(ink_row(1), top_ink) << "frame " << n;
+        ASSERT_EQ(ink_row(-1), bottom_ink) << "frame " << n;
     }
+    EXPECT_TRUE(moved) << "the page was never made over";
     EXPECT_EQ(renderer->texture_count(), textures_before);
-    read("render_text_page_after.png");
-    EXPECT_EQ(ink_row(1), top_ink);
-    EXPECT_EQ(ink_row(-1), bottom_ink);
 
     // A text wider than the page has a texture of its own.
     const eng::TextLabel wide = prepared(std::string(120, 'W'));

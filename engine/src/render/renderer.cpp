@@ -263,6 +263,7 @@ struct Renderer::Impl {
     // frame or the last. A text that still finds no room gets a texture of its own.
     void upload(TextTexture& t) {
         if (place_on_page(t)) return;
+        flush();  // quads already queued read the page as it is now
         make_over_text_page();
         if (!place_on_page(t)) give_own_texture(t);
     }
