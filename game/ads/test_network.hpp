@@ -96,8 +96,9 @@ private:
     Answer decide(const AdRequest& request, const HouseAd** ad);
     Answer decide_locked(const AdRequest& request, const HouseAd** ad);  // mutex_ held
     // Runs on the worker thread with the delivery lock held: no handler runs
-    // after the one who gave it has taken it back.
-    void deliver(double delay, std::function<void()> job);
+    // after the one who gave it has taken it back. The job is kept in place (CourierJob).
+    template <class Job>
+    void deliver(double delay, Job job);
     void load_placement_locked(const std::string& placement);  // mutex_ held
     // Tells the listeners on the worker thread, later / now (delivery lock held).
     void notify(std::function<void(SecondNetworkListener&)> call);
