@@ -259,7 +259,17 @@ TestNetwork::TestNetwork(eng::World& world, TestNetworkOptions options)
     : world_(world),
       options_(std::move(options)),
       random_(options_.seed),
-      screen_(std::make_unique<AdScreen>(world, options_.address, [this] { before_frame(); })) {}
+      screen_(std::make_unique<AdScreen>(world, options_.address, [this] { before_frame(); })) {
+    // Every request is kept: room for many, made now, so that keeping one in
+    // the middle of a frame does not go to the heap.
+    constexpr std::size_t kRequestsAhead = 64, kDevicesAhead = 2, kDeviceIdRoom = 64;
+    requests_.reserve(kRequestsAhead);
+    spare_requests_.resize(kRequestsAhead);
+    for (AdRequest& r : spare_requests_) {
+        r.test_devices.resize(kDevicesAhead);
+        for (std::string& d : r.test_devices) d.reserve(kDeviceIdRoom);
+    }
+}
 
 TestNetwork::~TestNetwork() = default;
 
@@ -273,8 +283,22 @@ TestNetwork::Answer TestNetwork::decide(const AdRequest& request, const HouseAd*
     return decide_locked(request, ad);
 }
 
+void TestNetwork::keep_request_locked(const AdRequest& request) {
+    if (spare_requests_.empty()) {
+        requests_.push_back(request);
+        return;
+    }
+    AdRequest kept = std::move(spare_requests_.back());
+    spare_requests_.pop_back();
+    // Assigned element by element, so the strings made ahead keep their room.
+    kept.test_devices.resize(request.test_devices.size());
+    std::copy(request.test_devices.begin(), request.test_devices.end(), kept.test_devices.begin());
+    kept.audience = request.audience;
+    requests_.push_back(std::move(kept));
+}
+
 TestNetwork::Answer TestNetwork::decide_locked(const AdRequest& request, const HouseAd** ad) {
-    requests_.push_back(request);
+    keep_request_locked(request);
     *ad = &kHouseAds[served_++ % kHouseAds.size()];
     if (!for_children(request.audience))
         return {false, options_.answer_seconds,
