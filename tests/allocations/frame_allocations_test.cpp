@@ -1,61 +1,31 @@
 // What runs inside a frame makes no heap allocation: tween follow-ups, step
 // routines and Timed calls with long names, destroys and removals, the log, a
 // tag search into a kept list, and a request to the ad network. Every operator
-// new of this program is counted while a test arms the counter on its thread
-// (the ad network's worker thread is not the frame's).
+// new of this program is counted, per thread, by the bench's counter (the ad
+// network's worker thread is not the frame's).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.hpp"
 #include "engine/log.hpp"
 #include "game/ads/test_network.hpp"
 #include "world_fixture.hpp"
 
 namespace {
-thread_local bool t_counting = false;
-std::atomic<std::uint64_t> g_counted{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (t_counting) g_counted.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 using eng::testing::WorldTest;
 
-// Counts the allocations of this thread from its making to allocations().
+// The allocations of this thread from its making to allocations().
 class Counting {
 public:
-    Counting() : start_(g_counted.load()) { t_counting = true; }
-    ~Counting() { t_counting = false; }
-    std::uint64_t allocations() const { return g_counted.load() - start_; }
+    std::uint64_t allocations() const { return bench::allocations() - start_; }
 
 private:
-    std::uint64_t start_;
+    std::uint64_t start_ = bench::allocations();
 };
 
 // Names longer than a std::string keeps without the heap.
