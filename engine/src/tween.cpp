@@ -141,9 +141,10 @@ struct TweenSystem::Tween {
     }
 
     // Writes the value at now; a tween that has reached its end writes its
-    // exact end value and becomes Ended.
-    [[gnu::always_inline]] inline void step(Ticks now, Random& random) {
+    // exact end value, becomes Ended and returns true.
+    [[gnu::always_inline]] inline bool step(Ticks now, Random& random) {
         float progress = 1;
+        bool ended = false;
         if (course == Course::Cycles) {
             // Cycles counted from the begin time, so no rounding builds up over many turns.
             Ticks elapsed = std::max<Ticks>(0, now - begin);
@@ -154,12 +155,14 @@ struct TweenSystem::Tween {
             float p = static_cast<float>(to_fraction(std::max<Ticks>(0, elapsed - cycle_begin)));
             progress = std::fabs(turn - p);
         } else if (course == Course::Once) {
-            if (is_due(end(), now))
+            ended = is_due(end(), now);
+            if (ended)
                 set_stage(Stage::Ended);
             else
                 progress = static_cast<float>(std::clamp(to_fraction(now - begin), 0.0, 1.0));
         }
         write_at(progress, random);
+        return ended;
     }
 
     [[gnu::noinline]] void first_step(Ticks now, Random& random) { step(now, random); }
@@ -181,10 +184,10 @@ struct TweenSystem::Tween {
 
     // Writes the value at eased progress e.
     [[gnu::always_inline]] inline void write(float e) const {
-        Vec3 v = target;  // exact at the end, whatever the rounding of the mix
-        if (e != 1) [[likely]]
-            v = {start.x + (target.x - start.x) * e, start.y + (target.y - start.y) * e,
-                 start.z + (target.z - start.z) * e};
+        Vec3 v{start.x + (target.x - start.x) * e, start.y + (target.y - start.y) * e,
+               start.z + (target.z - start.z) * e};
+        if (e == 1) [[unlikely]]
+            v = target;  // exact at the end, whatever the rounding of the mix
         write_value(v);
     }
 
@@ -203,7 +206,10 @@ struct TweenSystem::Tween {
             return;
         }
         Vec3& into = o.*own_value;
-        into = axes == kAllAxes ? v : merge(into, v, axes);
+        if (axes == kAllAxes) [[likely]]
+            into = v;
+        else
+            into = merge(into, v, axes);
     }
 };
 
@@ -332,8 +338,7 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
     for (std::size_t i = 0; i < n; ++i) {
         Tween& t = all[i];
         if (t.steps()) [[likely]] {
-            t.step(now, random);
-            any_gone |= t.stage() == Stage::Ended;
+            any_gone |= t.step(now, random);
         } else if (!t.paused()) {
             any_waiting |= t.stage() == Stage::Waiting;
             if (t.stage() == Stage::Finished) {
