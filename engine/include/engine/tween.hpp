@@ -90,9 +90,9 @@ private:
     void collect_finished();
 
     Random& random_;
-    std::vector<Tween> tweens_;
     std::vector<Origin> origins_;
     std::vector<std::pair<Ticks, std::size_t>> ended_;  // (end, index) of those to report
+    std::vector<Tween> tweens_;
     std::vector<std::pair<Behaviour*, std::string>> finished_;
 };
 
