@@ -127,7 +127,9 @@ struct TweenSystem::Tween {
 
     Stage stage() const { return static_cast<Stage>(state & ~kPaused); }
     bool paused() const { return state & kPaused; }
-    void set_stage(Stage s) { state = static_cast<unsigned char>((state & kPaused) | static_cast<unsigned char>(s)); }
+    void set_stage(Stage s) {
+        state = static_cast<unsigned char>((state & kPaused) | static_cast<unsigned char>(s));
+    }
     void set_paused(bool p) { state = static_cast<unsigned char>(p ? state | kPaused : state & ~kPaused); }
     // Begun and not paused.
     bool steps() const { return state == static_cast<unsigned char>(Stage::Running); }
@@ -283,10 +285,12 @@ void TweenSystem::drop_if(Gone gone) {
 void TweenSystem::collect_finished() {
     ended_.clear();
     for (std::size_t i = 0; i < tweens_.size(); ++i)
-        if (tweens_[i].stage() == Stage::Ended && origins_[i].requester && !origins_[i].request.on_complete.empty())
+        if (tweens_[i].stage() == Stage::Ended && origins_[i].requester &&
+            !origins_[i].request.on_complete.empty())
             ended_.emplace_back(tweens_[i].end(), i);
     std::sort(ended_.begin(), ended_.end());
-    for (auto [end, i] : ended_) finished_.emplace_back(origins_[i].requester, std::move(origins_[i].request.on_complete));
+    for (auto [end, i] : ended_)
+        finished_.emplace_back(origins_[i].requester, std::move(origins_[i].request.on_complete));
     drop_if([&](std::size_t i) {
         Stage s = tweens_[i].stage();
         return s == Stage::Ended || s == Stage::Removed;
@@ -372,7 +376,8 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
 void TweenSystem::pause(const SceneObject& object, Ticks now) {
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         Tween& t = tweens_[i];
-        if (t.object == &object && !t.paused() && (t.stage() == Stage::Waiting || t.stage() == Stage::Running)) {
+        if (t.object == &object && !t.paused() &&
+            (t.stage() == Stage::Waiting || t.stage() == Stage::Running)) {
             t.set_paused(true);
             origins_[i].paused_at = now;
         }
@@ -417,9 +422,8 @@ std::size_t TweenSystem::count_on(const SceneObject& object) const {
 }
 
 bool TweenSystem::running(const SceneObject& object, TweenKind kind) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) {
-        return t.object == &object && t.kind == kind && t.steps();
-    });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.object == &object && t.kind == kind && t.steps(); });
 }
 
 void TweenSystem::reserve(std::size_t n) {
