@@ -104,7 +104,7 @@ enum class Course : unsigned char {
 struct TweenSystem::Tween {
     SceneObject* object = nullptr;
     EasingFunction ease = nullptr;
-    Vec3 SceneObject::*own_value = nullptr;  // where the value lies in the object (see kOwnValue)
+    Vec3 SceneObject::*own_value = nullptr;  // where the value lies in the object (own_value_of)
     Ticks begin = 0;                         // request time + delay; shifted by a resume
     Ticks duration = 0;                      // known once begun (speed needs the start value)
     double per_tick = 0;                     // 1 / duration: each step multiplies instead of dividing
@@ -167,6 +167,8 @@ struct TweenSystem::Tween {
         return ended;
     }
 
+    // The step of a tween that began in this step: apart, so the body of the
+    // loop over every running tween stays small.
     [[gnu::noinline]] void first_step(Ticks now, Random& random) { step(now, random); }
 
     [[gnu::noinline]] void next_cycle(Ticks reach) {
