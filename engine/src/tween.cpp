@@ -365,12 +365,12 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
     if (any_gone) collect_finished();
 
     // Completions may request, stop or forget tweens, or clear everything:
-    // index the list afresh each time and own the name while calling.
+    // index the list afresh each time and copy the name out while calling.
     for (std::size_t k = 0; k < finished_.size(); ++k) {
         Behaviour* requester = finished_[k].first;
         if (!requester) continue;  // forgotten while an earlier completion ran
-        std::string operation = std::move(finished_[k].second);
-        sink.tween_completed(requester, operation);
+        OperationName operation = finished_[k].second;
+        sink.tween_completed(requester, operation.str());
     }
     finished_.clear();
 }
