@@ -80,8 +80,19 @@ public:
     void clear();
 
 private:
+    // Each tween is split in two lists kept in the same order: what every step
+    // reads and writes, packed densely, and who asked for it and how, read only
+    // when tweens begin, pause or end.
     struct Tween;
+    struct Origin;
+    bool begin_among_others(Tween& t, const Origin& o, std::size_t self);
+    template <class Gone>
+    void drop_if(Gone gone);
+    void collect_finished();
+
     Random& random_;
+    std::vector<Origin> origins_;
+    std::vector<std::pair<Ticks, std::size_t>> ended_;  // (end, index) of those to report
     std::vector<Tween> tweens_;
     std::vector<std::pair<Behaviour*, OperationName>> finished_;
 };
