@@ -3,9 +3,9 @@
 // WebAudio) for sound. Touches are fingers 1, 2, ... and the mouse is finger 0;
 // coordinates are CSS pixels of the canvas, the units window_size() reports.
 #include <GLES2/gl2.h>
-#include <sys/stat.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +72,12 @@ void fit_canvas(Size& css, Size& drawable) {
     Size fitted{static_cast<int>(std::lround(css_w * ratio)), static_cast<int>(std::lround(css_h * ratio))};
     if (fitted.width == drawable.width && fitted.height == drawable.height) return;
     drawable = fitted;
-    emscripten_set_canvas_element_size(kCanvas, drawable.width, drawable.height);
+    // The page may have sized it already (it makes the context early): setting
+    // the same size again would still throw the drawing buffer away.
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    if (width != drawable.width || height != drawable.height)
+        emscripten_set_canvas_element_size(kCanvas, drawable.width, drawable.height);
 }
 
 // Touch identifiers start at 0, which is the mouse's finger.
@@ -283,12 +288,20 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
     // Sized first: a context made at the default 300 x 150 would reallocate its buffers at once.
     Size css, drawable;
     fit_canvas(css, drawable);
+    // Sprites only: no depth, stencil or multisampling (their edges are soft in
+    // the pictures already), and no extension the renderer does not use, each
+    // of which costs the browser time to switch on. The page makes the context
+    // with these same attributes before the game is loaded (garage-page.js);
+    // the browser hands that one over, whatever is asked for here.
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.enableExtensionsByDefault = EM_FALSE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) {
         error = "this browser cannot give the game a WebGL context (error " + std::to_string(context) + ")";
@@ -299,6 +312,11 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
         error = "the WebGL context could not be made current";
         return nullptr;
     }
+    EmscriptenWebGLContextAttributes got;
+    if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+        (got.alpha != attributes.alpha || got.depth != attributes.depth ||
+         got.stencil != attributes.stencil || got.antialias != attributes.antialias))
+        write_log(log, "the page made the WebGL context with other attributes than the game asks for");
     std::unique_ptr<Audio> audio = make_openal_audio(log, config.mute);
     if (!audio) {
         write_log(log, "no audio device: playing silently");
