@@ -33,7 +33,7 @@ test: build
 asan-test: deps
 	@test -f build/asan/CMakeCache.txt || cmake --preset asan
 	cmake --build build/asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS) -E '^web_'
+	scripts/ctest-sanitized build/asan --preset asan -j $(JOBS) -E '^web_'
 
 # libFuzzer on every harness at once for FUZZ_SECONDS each (clang, ASan + UBSan).
 FUZZ_SECONDS ?= 60
