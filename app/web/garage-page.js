@@ -88,7 +88,7 @@
   // Making the WebGL context with its screen-sized drawing buffer takes the
   // browser a long moment: made now, while the game's code and data download,
   // the game takes it over when it starts instead of waiting for it. Sized
-  // and asked for as the game does (platform/web/web_platform.cpp): the
+  // and asked for as the game does (platform/web/webgl_attributes.h): the
   // browser keeps a canvas's first context, whatever is asked for later.
   function makeContextEarly() {
     const canvas = document.getElementById('canvas');

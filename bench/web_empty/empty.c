@@ -1,12 +1,15 @@
 // The floor of the web rows: an Emscripten program that only clears a WebGL
 // canvas, built with the game's link settings. Its canvas is set up as the
-// game's is: the page's size in device pixels, the same context attributes.
+// game's is: the page's size in device pixels, the game's context attributes
+// (platform/web/webgl_attributes.h).
 // Like the game, it tells the page from inside its first animation frame, once
 // that frame is drawn.
 #include <GLES2/gl2.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <math.h>
+
+#include "webgl_attributes.h"
 
 static EM_BOOL frame(double timestamp_ms, void* user_data) {
     glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
@@ -24,14 +27,7 @@ int main(void) {
                                        (int)lround(css_height * ratio));
 
     EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    attributes.enableExtensionsByDefault = EM_FALSE;
+    garage_webgl_attributes(&attributes);
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) return 1;
     emscripten_webgl_make_context_current(context);

@@ -17,6 +17,7 @@
 #include "openal/openal_audio.hpp"
 #include "platform/platform.hpp"
 #include "web/web_page.hpp"
+#include "web/webgl_attributes.h"
 
 // The bodies below are JavaScript.
 // clang-format off
@@ -288,20 +289,8 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
     // Sized first: a context made at the default 300 x 150 would reallocate its buffers at once.
     Size css, drawable;
     fit_canvas(css, drawable);
-    // Sprites only: no depth, stencil or multisampling (their edges are soft in
-    // the pictures already), and no extension the renderer does not use, each
-    // of which costs the browser time to switch on. The page makes the context
-    // with these same attributes before the game is loaded (garage-page.js);
-    // the browser hands that one over, whatever is asked for here.
     EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    attributes.enableExtensionsByDefault = EM_FALSE;
+    garage_webgl_attributes(&attributes);
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) {
         error = "this browser cannot give the game a WebGL context (error " + std::to_string(context) + ")";
