@@ -206,7 +206,7 @@ struct TweenSystem::Tween {
     // Drops the ended and removed tweens and queues the completions of the
     // ended ones, in the order they ended (ties in request order).
     static void collect_finished(std::vector<Tween>& tweens,
-                                 std::vector<std::pair<Behaviour*, std::string>>& finished) {
+                                 std::vector<std::pair<Behaviour*, OperationName>>& finished) {
         // The live ones move to the front in request order; the rest gather behind.
         std::size_t keep = 0;
         for (std::size_t i = 0; i < tweens.size(); ++i) {
@@ -282,12 +282,12 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
     if (any_gone) Tween::collect_finished(tweens_, finished_);
 
     // Completions may request, stop or forget tweens, or clear everything:
-    // index the list afresh each time and own the name while calling.
+    // index the list afresh each time and copy the name out while calling.
     for (std::size_t k = 0; k < finished_.size(); ++k) {
         Behaviour* requester = finished_[k].first;
         if (!requester) continue;  // forgotten while an earlier completion ran
-        std::string operation = std::move(finished_[k].second);
-        sink.tween_completed(requester, operation);
+        OperationName operation = finished_[k].second;
+        sink.tween_completed(requester, operation.str());
     }
     finished_.clear();
 }

@@ -16,6 +16,7 @@
 
 #include "engine/easing.hpp"
 #include "engine/math.hpp"
+#include "engine/operation_name.hpp"
 #include "engine/time.hpp"
 
 namespace eng {
@@ -40,7 +41,7 @@ struct TweenRequest {
     Easing easing = Easing::OutExpo;
     LoopMode loop = LoopMode::None;
     bool local = false;     // moves only: parent's coordinates instead of world
-    std::string on_complete;  // operation of the requester, called once at the end
+    OperationName on_complete;  // operation of the requester, called once at the end
 
     bool same_parameters(const TweenRequest& o) const;
 };
@@ -82,7 +83,7 @@ private:
     struct Tween;
     Random& random_;
     std::vector<Tween> tweens_;
-    std::vector<std::pair<Behaviour*, std::string>> finished_;
+    std::vector<std::pair<Behaviour*, OperationName>> finished_;
 };
 
 }  // namespace eng
