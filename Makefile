@@ -29,6 +29,10 @@ test: build
 
 # The native tests again under ASan + UBSan: every report is fatal, leaks are
 # checked (tests/sanitizers/lsan.supp names the GL driver's modules only).
+# The software GL driver draws on the calling thread (LP_NUM_THREADS=0 in the
+# preset): its sixteen rasteriser threads per test would still be exiting when
+# LeakSanitizer stops the process at exit, and on a loaded machine its tracer
+# then crashes. scripts/ctest-sanitized runs a test after such a crash once more.
 # The web page's test runs once, in the release tree.
 asan-test: deps
 	@test -f build/asan/CMakeCache.txt || cmake --preset asan

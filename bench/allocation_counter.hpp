@@ -1,6 +1,8 @@
-// Heap allocations of the bench program so far: every plain and array
+// Heap allocations of the calling thread so far: every plain and array
 // operator new of the program goes through a counting replacement
-// (allocation_counter.cpp, linked into each bench that counts).
+// (allocation_counter.cpp, linked into each bench that counts). Per thread, so
+// that what the ad network's worker thread allocates while it answers, at
+// whatever moment of real time, is not counted in the frame it falls into.
 #pragma once
 
 #include <cstdint>

@@ -85,6 +85,29 @@
   };
   window.garage = garage;
 
+  // Making the WebGL context with its screen-sized drawing buffer takes the
+  // browser a long moment: made now, while the game's code and data download,
+  // the game takes it over when it starts instead of waiting for it. Sized
+  // and asked for as the game does (platform/web/webgl_attributes.h): the
+  // browser keeps a canvas's first context, whatever is asked for later.
+  function makeContextEarly() {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    canvas.width = Math.round(box.width * ratio);
+    canvas.height = Math.round(box.height * ratio);
+    canvas.getContext('webgl', {
+      alpha: false,
+      depth: false,
+      stencil: false,
+      antialias: false,
+      premultipliedAlpha: true,
+      preserveDrawingBuffer: false,
+      powerPreference: 'default',
+      failIfMajorPerformanceCaveat: false,
+    });
+  }
+
   // A right click or a long press opens no menu over the game.
   document.getElementById('canvas').addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -238,8 +261,23 @@
     })();
   }
 
+  // The game's code compiles in the background from now on, while the page
+  // makes the context and the data still downloads, rather than once garage.js
+  // has run. A server that does not call it application/wasm gets it compiled
+  // from its bytes instead.
+  const gameCode = WebAssembly.compileStreaming(fetch('garage.wasm'))
+    .catch(() => fetch('garage.wasm').then((r) => {
+      if (!r.ok) throw new Error('garage.wasm: ' + r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
+
   window.Module = {
     canvas: document.getElementById('canvas'),
+    instantiateWasm(imports, receive) {
+      gameCode.then((code) => WebAssembly.instantiate(code, imports).then((game) => [game, code]))
+        .then(([game, code]) => receive(game, code), (e) => garage.failed('the game\'s code did not come: ' + e.message));
+      return {};  // it comes later
+    },
     arguments: args,
     print: (text) => console.log(text),
     // The game's log (a missing object, a refused address) is worth a look, not an error.
@@ -258,6 +296,7 @@
     },
   };
   showProgress(0, 'Loading the garage…');
+  makeContextEarly();
 
   // Once loaded, the game plays offline: the service worker keeps every file of the page.
   if ('serviceWorker' in navigator && window.isSecureContext) {

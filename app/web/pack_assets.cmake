@@ -7,11 +7,12 @@
 #                    atlases it is the first to use; fetched one after another
 #                    in the game's order, right after the first frame
 #   test-scene.data  the engine's test scene, fetched only when the page plays it
+#                    (but for the files the page ships itself, when they are the same)
 # A scene that another scene's package went before may use that package's
 # atlases: the page fetches them in order, so they are always there first.
 #
 #   cmake -DASSET_DIR=... [-DTEST_ASSET_DIR=...] -DPAGE_DIR=... -DWORK_DIR=... -DPACKAGER=file_packager.py
-#         -DPYTHON=python3 -DGZIP=gzip [-DOPTIPNG=optipng] [-DPAGE_COPIES=asset@page-file;...]
+#         -DPYTHON=python3 -DGZIP=gzip [-DZOPFLI=zopfli] [-DOPTIPNG=optipng] [-DPAGE_COPIES=asset@page-file;...]
 #         -P pack_assets.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -94,6 +95,8 @@ endforeach()
 # copy rather than a second one in garage.data. PAGE_COPIES: asset@page-file;...
 set(shipped_assets)
 set(shipped_entries "")
+set(shipped_test_assets)
+set(shipped_test_entries "")
 foreach(copy IN LISTS PAGE_COPIES)
   string(REPLACE "@" ";" copy "${copy}")
   list(GET copy 0 asset)
@@ -105,6 +108,16 @@ foreach(copy IN LISTS PAGE_COPIES)
   list(APPEND shipped_assets "${asset}")
   string(APPEND shipped_entries "  {\n    data: '${page_file}',\n    role: 'first',\n    size: ${size},\n"
          "    files: [\n      ['/assets/${asset}', 0, ${size}],\n    ],\n  },\n")
+  # The engine's test scene reads the same copy when its own file is the same.
+  if(TEST_ASSET_DIR AND EXISTS "${TEST_ASSET_DIR}/${asset}")
+    file(SHA256 "${PAGE_DIR}/${page_file}" shipped_hash)
+    file(SHA256 "${TEST_ASSET_DIR}/${asset}" test_hash)
+    if(shipped_hash STREQUAL test_hash)
+      list(APPEND shipped_test_assets "${asset}")
+      string(APPEND shipped_test_entries "  {\n    data: '${page_file}',\n    role: 'test',\n    size: ${size},\n"
+             "    files: [\n      ['/test-assets/${asset}', 0, ${size}],\n    ],\n  },\n")
+    endif()
+  endif()
 endforeach()
 
 set(first_files)
@@ -171,7 +184,12 @@ function(pack name root mount files role)
       set(size ${end})
     endif()
   endforeach()
-  execute_process(COMMAND "${GZIP}" -9 -n -k -f "${PAGE_DIR}/${name}.data" RESULT_VARIABLE failed)
+  if(ZOPFLI)
+    set(compress "${ZOPFLI}")
+  else()
+    set(compress "${GZIP}" -9 -n -k -f)
+  endif()
+  execute_process(COMMAND ${compress} "${PAGE_DIR}/${name}.data" RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "could not compress ${name}.data")
   endif()
@@ -187,7 +205,11 @@ foreach(scene IN LISTS ordered)
 endforeach()
 if(TEST_ASSET_DIR AND IS_DIRECTORY "${TEST_ASSET_DIR}")
   file(GLOB_RECURSE test_files RELATIVE "${TEST_ASSET_DIR}" "${TEST_ASSET_DIR}/*")
+  if(shipped_test_assets)
+    list(REMOVE_ITEM test_files ${shipped_test_assets})
+  endif()
   pack(test-scene "${TEST_ASSET_DIR}" /test-assets "${test_files}" test)
+  string(APPEND entries "${shipped_test_entries}")
 endif()
 
 # Packages of an earlier build that this one no longer makes.

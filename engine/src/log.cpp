@@ -4,10 +4,30 @@
 
 namespace eng {
 
-void Log::write(const std::string& line) {
+namespace {
+constexpr std::size_t kLineRoom = 120;  // longer than the lines written while playing
+}  // namespace
+
+void Log::write(std::string_view line) {
     std::lock_guard lock(mutex_);
-    if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
-    lines_.push_back(line);
+    if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (!spare_.empty() && line.size() <= spare_.back().capacity()) {
+        lines_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        lines_.back().assign(line);
+    } else {
+        lines_.emplace_back(line);
+    }
+}
+
+void Log::make_room(std::size_t lines) {
+    std::lock_guard lock(mutex_);
+    lines_.reserve(lines_.size() + lines);
+    spare_.reserve(lines);
+    while (spare_.size() < lines) {
+        spare_.emplace_back();
+        spare_.back().reserve(kLineRoom);
+    }
 }
 
 std::vector<std::string> Log::snapshot() const {

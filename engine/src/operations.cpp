@@ -1,6 +1,7 @@
 #include "engine/operations.hpp"
 
 #include "engine/behaviour.hpp"
+#include "engine/operation_name.hpp"
 
 namespace eng {
 
@@ -8,6 +9,10 @@ const Operation* find_operation(const OperationTable& table, std::string_view na
     for (auto& o : table)
         if (o.name == name) return &o;
     return nullptr;
+}
+
+void keep_names(const OperationTable& table) {
+    for (auto& o : table) (void)OperationName(o.name);
 }
 
 const Operation* OpRef::find_in(const OperationTable& table) const {

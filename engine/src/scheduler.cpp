@@ -10,7 +10,7 @@ namespace eng {
 struct Scheduler::RoutineEntry : PooledAllocation {
     Routine::Handle handle;
     Behaviour* owner;
-    std::string name;
+    OperationName name;
     std::int64_t last_frame;  // a routine runs at most one step chain per frame
     bool dead = false;
     ~RoutineEntry() {
@@ -20,7 +20,7 @@ struct Scheduler::RoutineEntry : PooledAllocation {
 
 struct Scheduler::TimedCall {
     Behaviour* owner;
-    std::string operation;
+    OperationName operation;
     Ticks due;
     Ticks repeat;  // 0: once
     std::int64_t made_in_frame;
@@ -36,7 +36,7 @@ void end_on_error(Entry& e, ScheduleSink& sink) {
         try {
             std::rethrow_exception(e.handle.promise().error);
         } catch (const MissingObject& missing) {
-            sink.report_missing(missing, *e.owner, e.name);
+            sink.report_missing(missing, *e.owner, e.name.view());
         }
         e.dead = true;
     }
@@ -61,7 +61,7 @@ void Scheduler::start_routine(Behaviour& owner, std::string_view name, Routine r
     auto entry = std::make_unique<RoutineEntry>();
     entry->handle = h;
     entry->owner = &owner;
-    entry->name = std::string(name);
+    entry->name = name;
     entry->last_frame = frame;
     RoutineEntry* e = entry.get();
     routines_.push_back(std::move(entry));
@@ -106,7 +106,7 @@ void Scheduler::run_routines(Ticks now, std::int64_t frame) {
 
 void Scheduler::call_after(Behaviour& owner, std::string_view operation, Ticks due, Ticks repeat,
                            std::int64_t frame) {
-    timed_.push_back(TimedCall{&owner, std::string(operation), due, repeat, frame});
+    timed_.push_back(TimedCall{&owner, operation, due, repeat, frame});
 }
 
 std::size_t Scheduler::timed_call_count() const {
@@ -121,13 +121,13 @@ void Scheduler::run_timed_calls(Ticks now, std::int64_t frame) {
     for (std::size_t i = 0; i < count; ++i) {
         if (timed_[i].dead || timed_[i].made_in_frame == frame || !is_due(timed_[i].due, now)) continue;
         Behaviour* owner = timed_[i].owner;
-        std::string op = timed_[i].operation;
+        OperationName op = timed_[i].operation;
         if (timed_[i].repeat > 0) {
             timed_[i].due += timed_[i].repeat;
         } else {
             timed_[i].dead = true;
         }
-        sink_.invoke(*owner, op);  // may add calls: index access only
+        sink_.invoke(*owner, op.view());  // may add calls: index access only
     }
     timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](auto& t) { return t.dead; }), timed_.end());
 }

@@ -10,6 +10,8 @@ namespace eng {
 
 namespace {
 constexpr std::size_t kTweensReserved = 512;
+// Lines a scene may write while playing before the log goes to the heap again.
+constexpr std::size_t kLogLinesPerScene = 256;
 }  // namespace
 
 World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root)
@@ -78,9 +80,14 @@ SceneObject* World::find_any(std::string_view name) const {
 
 std::vector<SceneObject*> World::find_by_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (auto& o : objects_)
-        if (!o->destroy_pending_ && o->tag == tag && o->active_in_hierarchy()) out.push_back(o.get());
+    find_by_tag(tag, out);
     return out;
+}
+
+void World::find_by_tag(std::string_view tag, std::vector<SceneObject*>& into) const {
+    into.clear();
+    for (auto& o : objects_)
+        if (!o->destroy_pending_ && o->tag == tag && o->active_in_hierarchy()) into.push_back(o.get());
 }
 
 SceneObject* World::by_id(std::uint64_t id) const {
@@ -106,6 +113,7 @@ Behaviour& World::attach_behaviour(SceneObject& object, std::unique_ptr<Behaviou
     Behaviour& b = *behaviour;
     b.object_ = &object;
     b.world_ = this;
+    keep_names(b.operations());
     object.behaviours_.push_back(std::move(behaviour));
     return b;
 }
@@ -399,6 +407,13 @@ void World::enter_scene(SceneContent& content, int index) {
     std::vector<Behaviour*> loaded;
     instantiate_scene_content(content, *this, loaded);
     start_behaviours(loaded);
+    // Room for destroying every object and removing every behaviour in one
+    // frame, so that doing so while playing does not grow the lists.
+    std::size_t behaviours = 0;
+    for (auto& o : objects_) behaviours += o->behaviours_.size();
+    for (auto* list : {&doomed_, &doomed_taken_}) list->reserve(objects_.size());
+    for (auto* list : {&removals_, &removals_taken_}) list->reserve(behaviours);
+    log_.make_room(kLogLinesPerScene);
 }
 
 void World::start_behaviours(const std::vector<Behaviour*>& loaded) {

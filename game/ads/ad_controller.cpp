@@ -57,7 +57,7 @@ ads::SecondNetwork* AdController::second() const {
     return networks_ ? networks_->second.get() : nullptr;
 }
 
-void AdController::log(const std::string& line) {
+void AdController::log(std::string_view line) {
     if (log_) log_->write(line);
 }
 
@@ -91,10 +91,11 @@ void AdController::LoadAllAds() {
     RequestAndLoadRewardedInterstitialAd();
 }
 
-ads::AdRequest AdController::CreateAdRequest() const {
-    ads::AdRequest request;
-    request.test_devices = {kSimulator, TestingDeviceId};
-    return request;  // its audience is children, as every request's is
+const ads::AdRequest& AdController::CreateAdRequest() const {
+    request_.test_devices.resize(2);
+    request_.test_devices[0].assign(kSimulator);
+    request_.test_devices[1].assign(TestingDeviceId);
+    return request_;  // its audience is children, as every request's is
 }
 
 // --- loads -----------------------------------------------------------------------

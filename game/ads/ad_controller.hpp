@@ -42,7 +42,8 @@ public:
     void start() override;
 
     void LoadAllAds();
-    ads::AdRequest CreateAdRequest() const;
+    // Filled in place each time, so a request made while playing reuses the room of the last.
+    const ads::AdRequest& CreateAdRequest() const;
 
     void ShowInterstitialAd();
     void ShowSecondNetworkInterstitial();
@@ -90,7 +91,7 @@ public:
 private:
     void GiveReward();
     void set_reward(const std::string& label);
-    void log(const std::string& line);
+    void log(std::string_view line);
     using MakeAd = std::function<std::shared_ptr<ads::FirstNetworkAd>(ads::FirstNetwork&)>;
     void renew(std::shared_ptr<ads::FirstNetworkAd>& slot, MakeAd make);
     void destroy_ad(std::shared_ptr<ads::FirstNetworkAd>& slot);
@@ -105,6 +106,7 @@ private:
     ads::AdNetworks* networks_ = nullptr;
     eng::Log* log_ = nullptr;
     bool listening_ = false;
+    mutable ads::AdRequest request_;  // CreateAdRequest's, on the frame thread
 };
 
 // Asks the one controller for the first network's interstitial (the play button).

@@ -4,7 +4,9 @@
 
 namespace game::ads {
 
+// Room for the answers of a busy scene's requests up front, so posting one does not grow the list.
 Courier::Courier() {
+    jobs_.reserve(32);
     if (kThreaded) thread_ = std::thread([this] { work(); });
 }
 
@@ -18,7 +20,7 @@ Courier::~Courier() {
     if (thread_.joinable()) thread_.join();
 }
 
-void Courier::post_after(double seconds, std::function<void()> job) {
+void Courier::post_after(double seconds, CourierJob job) {
     auto due =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(seconds));
@@ -49,7 +51,7 @@ std::vector<Courier::Job>::iterator Courier::earliest() {
 void Courier::pump() {
     if (kThreaded) return;
     for (;;) {
-        std::function<void()> run;
+        CourierJob run;
         {
             std::lock_guard lock(mutex_);
             auto now = std::chrono::steady_clock::now();
@@ -77,7 +79,7 @@ void Courier::work() {
             wake_.wait_until(lock, due);
             continue;
         }
-        std::function<void()> run = std::move(next->run);
+        CourierJob run = std::move(next->run);
         jobs_.erase(next);
         running_job_ = true;
         lock.unlock();

@@ -28,6 +28,9 @@ void NativeAdPanel::on_load() {
 }
 
 namespace {
+// A request every 2 s: room for the loaders of a long stay in the menu.
+constexpr std::size_t kLoadersReserved = 128;
+
 ads::FirstNetwork* first_network(eng::World& world) {
     auto* networks = world.service<ads::AdNetworks>();
     return networks ? networks->first.get() : nullptr;
@@ -38,6 +41,7 @@ void NativeAdPanel::start() {
     ads::FirstNetwork* network = first_network(world());
     if (!network) return;
     network->initialise(AppId);
+    loaders_.reserve(kLoadersReserved);
     if (!panel_shown()) call_every(&NativeAdPanel::Requestnative, 0.5, 2);
 }
 
@@ -60,14 +64,15 @@ void NativeAdPanel::Requestnative() {
     ads::FirstNetwork* network = first_network(world());
     if (!network) return;
     auto loader = network->create_native_loader(NativeAdId, ads::NativeFormat::Standard);
-    eng::World& w = world();
-    eng::BehaviourHandle me = handle();
+    // The handlers hold only this (small enough to stay inside the std::function,
+    // off the heap): they run only while the panel is alive, since its destructor
+    // takes them back from every loader before it goes.
     loader->subscribe(
-        [&w, me, this](std::shared_ptr<ads::NativeAd> ad) {
-            w.post(me, [this, ad] { HandleOnNativeAdLoaded(ad); });
+        [this](std::shared_ptr<ads::NativeAd> ad) {
+            world().post(handle(), [this, ad] { HandleOnNativeAdLoaded(ad); });
         },
-        [&w, me, this](const std::string& message) {
-            w.post(me, [this, message] { HandleNativeAdFailedToLoad(message); });
+        [this](const std::string& message) {
+            world().post(handle(), [this, message] { HandleNativeAdFailedToLoad(message); });
         });
     loaders_.push_back(loader);
     loader->load(AdRequestBuild());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/block_pool.hpp"
 #include "engine/world.hpp"
 
 namespace game::ads {
@@ -30,11 +31,26 @@ std::string_view ad_mode_name(AdMode mode) {
 
 namespace {
 
+// Ads and loaders are made while the game plays: their blocks come from the
+// engine's pool, not the heap.
+template <class T, class... Args>
+std::shared_ptr<T> make_pooled(Args&&... args) {
+    return std::allocate_shared<T>(eng::PoolAllocator<T>{}, std::forward<Args>(args)...);
+}
+
 bool for_children(const Audience& a) {
     return a.child_directed && a.under_age_of_consent && a.max_content_rating == "G" && !a.personalised;
 }
 
 }  // namespace
+
+template <class Job>
+void TestNetwork::deliver(double delay, Job job) {
+    courier_.post_after(delay, [this, job = std::move(job)]() mutable {
+        std::lock_guard delivery(delivery_);
+        job();
+    });
+}
 
 // --- one banner, interstitial, rewarded or rewarded-interstitial ad ------------------
 
@@ -225,7 +241,7 @@ public:
                 failed = self->failed_;
             }
             if (answer.fill && loaded)
-                loaded(std::make_shared<Native>(*self->net_.screen_, *house));
+                loaded(make_pooled<Native>(*self->net_.screen_, *house));
             else if (!answer.fill && failed)
                 failed(answer.message);
         });
@@ -243,7 +259,17 @@ TestNetwork::TestNetwork(eng::World& world, TestNetworkOptions options)
     : world_(world),
       options_(std::move(options)),
       random_(options_.seed),
-      screen_(std::make_unique<AdScreen>(world, options_.address, [this] { before_frame(); })) {}
+      screen_(std::make_unique<AdScreen>(world, options_.address, [this] { before_frame(); })) {
+    // Every request is kept: room for many, made now, so that keeping one in
+    // the middle of a frame does not go to the heap.
+    constexpr std::size_t kRequestsAhead = 64, kDevicesAhead = 2, kDeviceIdRoom = 64;
+    requests_.reserve(kRequestsAhead);
+    spare_requests_.resize(kRequestsAhead);
+    for (AdRequest& r : spare_requests_) {
+        r.test_devices.resize(kDevicesAhead);
+        for (std::string& d : r.test_devices) d.reserve(kDeviceIdRoom);
+    }
+}
 
 TestNetwork::~TestNetwork() = default;
 
@@ -257,8 +283,22 @@ TestNetwork::Answer TestNetwork::decide(const AdRequest& request, const HouseAd*
     return decide_locked(request, ad);
 }
 
+void TestNetwork::keep_request_locked(const AdRequest& request) {
+    if (spare_requests_.empty()) {
+        requests_.push_back(request);
+        return;
+    }
+    AdRequest kept = std::move(spare_requests_.back());
+    spare_requests_.pop_back();
+    // Assigned element by element, so the strings made ahead keep their room.
+    kept.test_devices.resize(request.test_devices.size());
+    std::copy(request.test_devices.begin(), request.test_devices.end(), kept.test_devices.begin());
+    kept.audience = request.audience;
+    requests_.push_back(std::move(kept));
+}
+
 TestNetwork::Answer TestNetwork::decide_locked(const AdRequest& request, const HouseAd** ad) {
-    requests_.push_back(request);
+    keep_request_locked(request);
     *ad = &kHouseAds[served_++ % kHouseAds.size()];
     if (!for_children(request.audience))
         return {false, options_.answer_seconds,
@@ -282,13 +322,6 @@ TestNetwork::Answer TestNetwork::decide_locked(const AdRequest& request, const H
     return {false, options_.answer_seconds, "No fill."};
 }
 
-void TestNetwork::deliver(double delay, std::function<void()> job) {
-    courier_.post_after(delay, [this, job = std::move(job)] {
-        std::lock_guard delivery(delivery_);
-        job();
-    });
-}
-
 void TestNetwork::initialise(const std::string& app_id) {
     std::lock_guard lock(mutex_);
     first_app_id_ = app_id;
@@ -304,23 +337,23 @@ void TestNetwork::set_request_configuration(const RequestConfiguration& configur
 }
 
 std::shared_ptr<FirstNetworkAd> TestNetwork::create_banner(const std::string&, AdSize, AdPosition) {
-    auto ad = std::make_shared<Ad>(*this, Ad::Kind::Banner);
+    auto ad = make_pooled<Ad>(*this, Ad::Kind::Banner);
     std::lock_guard lock(mutex_);
     banners_.push_back(ad);
     return ad;
 }
 
 std::shared_ptr<FirstNetworkAd> TestNetwork::create_interstitial(const std::string&) {
-    return std::make_shared<Ad>(*this, Ad::Kind::Interstitial);
+    return make_pooled<Ad>(*this, Ad::Kind::Interstitial);
 }
 
 std::shared_ptr<FirstNetworkAd> TestNetwork::create_rewarded(const std::string&) {
-    return std::make_shared<Ad>(*this, Ad::Kind::Rewarded);
+    return make_pooled<Ad>(*this, Ad::Kind::Rewarded);
 }
 
 void TestNetwork::load_rewarded_interstitial(const std::string&, const AdRequest& request,
                                              RewardedInterstitialAnswer answer) {
-    auto ad = std::make_shared<Ad>(*this, Ad::Kind::RewardedInterstitial);
+    auto ad = make_pooled<Ad>(*this, Ad::Kind::RewardedInterstitial);
     // The answer comes with the ad once it has loaded, or with the error.
     AdEvents events;
     std::weak_ptr<Ad> weak = ad;  // the ad's own handler must not keep it alive
@@ -333,7 +366,7 @@ void TestNetwork::load_rewarded_interstitial(const std::string&, const AdRequest
 }
 
 std::shared_ptr<NativeAdLoader> TestNetwork::create_native_loader(const std::string&, NativeFormat) {
-    return std::make_shared<NativeLoader>(*this);
+    return make_pooled<NativeLoader>(*this);
 }
 
 std::string TestNetwork::first_app_id() const {

@@ -95,9 +95,11 @@ private:
     // Decides the next answer and the house ad it serves.
     Answer decide(const AdRequest& request, const HouseAd** ad);
     Answer decide_locked(const AdRequest& request, const HouseAd** ad);  // mutex_ held
+    void keep_request_locked(const AdRequest& request);                  // mutex_ held
     // Runs on the worker thread with the delivery lock held: no handler runs
-    // after the one who gave it has taken it back.
-    void deliver(double delay, std::function<void()> job);
+    // after the one who gave it has taken it back. The job is kept in place (CourierJob).
+    template <class Job>
+    void deliver(double delay, Job job);
     void load_placement_locked(const std::string& placement);  // mutex_ held
     // Tells the listeners on the worker thread, later / now (delivery lock held).
     void notify(std::function<void(SecondNetworkListener&)> call);
@@ -113,6 +115,7 @@ private:
     std::string first_app_id_;
     RequestConfiguration configuration_;
     std::vector<AdRequest> requests_;
+    std::vector<AdRequest> spare_requests_;  // made ahead with room, taken by keep_request_locked
     // second network
     bool second_initialised_ = false;
     std::string second_game_id_;

@@ -120,7 +120,10 @@ public:
     // Sorting order of what the object draws (sprite, image view or text).
     void order(std::string_view name, int sorting_order);
     void destroy(std::string_view name) { world().destroy(obj(name)); }
-    std::vector<eng::SceneObject*> find_tag(std::string_view tag) const { return world().find_by_tag(tag); }
+    // Into a list the script keeps, so that finding again allocates nothing.
+    void find_tag(std::string_view tag, std::vector<eng::SceneObject*>& into) const {
+        world().find_by_tag(tag, into);
+    }
     void multi_touch(bool enabled) { world().set_multi_touch(enabled); }
     void parent_to(std::string_view child, std::string_view parent) {
         obj(child).set_parent(&obj(parent), true);
@@ -180,7 +183,7 @@ private:
 };
 
 inline Tween& Tween::then(eng::OpRef operation) {
-    request_.on_complete = std::string(script_.name_of(operation));
+    request_.on_complete = script_.name_of(operation);
     return *this;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -112,16 +111,54 @@ std::int16_t to_int16(const std::uint8_t* p, const WavLayout& wav) {
     }
 }
 
+// In one read: byte by byte, the music alone takes a browser tens of milliseconds.
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    return in.gcount() == size;
 }
 
 bool open_wav(const std::string& path, std::vector<std::uint8_t>& file, WavLayout& wav, std::string& why) {
     if (!read_file(path, file)) return why = "cannot read the file", false;
     return parse_wav(file, wav, why);
+}
+
+// What an Ogg Vorbis file's pages say without decoding it: the channels and
+// rate from the identification header that opens the first page, the length
+// from the last page's granule position (the frames decoded by its end).
+// Opening a decoder just for that reads every codebook, over a millisecond a
+// sound in a browser. False when the pages are not those of a Vorbis stream.
+bool ogg_vorbis_length(const std::vector<std::uint8_t>& file, int& channels, double& seconds) {
+    constexpr std::size_t kPageHeader =
+        27;  // "OggS", version, flags, granule, serial, sequence, CRC, segments
+    auto page_at = [&](std::size_t at) {
+        return at + kPageHeader <= file.size() && std::memcmp(&file[at], "OggS", 4) == 0 &&
+               file[at + 4] == 0 && at + kPageHeader + file[at + 26] <= file.size();
+    };
+    if (!page_at(0)) return false;
+    const std::uint8_t* first = file.data();
+    std::size_t packet = kPageHeader + first[26];
+    if (packet + 16 > file.size() || file[packet] != 1 || std::memcmp(&file[packet + 1], "vorbis", 6) != 0)
+        return false;
+    channels = file[packet + 11];
+    std::uint32_t rate = read_u32(&file[packet + 12]);
+    if (rate == 0) return false;
+    std::uint32_t serial = read_u32(first + 14);
+    // The first page holds the identification header alone: a length is on a later one.
+    for (std::size_t at = file.size() - kPageHeader + 1; at-- > 1;) {
+        if (!page_at(at) || read_u32(&file[at + 14]) != serial) continue;
+        std::uint64_t granule = read_u32(&file[at + 6]) | static_cast<std::uint64_t>(read_u32(&file[at + 10]))
+                                                              << 32;
+        if (granule == ~std::uint64_t{0}) continue;  // no packet ends on this page
+        seconds = static_cast<double>(granule) / rate;
+        return true;
+    }
+    return false;
 }
 
 std::string failure(const std::string& path, const std::string& why) {
@@ -219,17 +256,14 @@ bool sound_file_length(const std::string& path, double& seconds, std::string& er
         return true;
     }
     if (kind == FileKind::Ogg) {
-        int code = 0;
-        stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &code, nullptr);
-        if (!v) return error = failure(path, "broken Ogg Vorbis stream"), false;
-        stb_vorbis_info info = stb_vorbis_get_info(v);
-        unsigned frames = stb_vorbis_stream_length_in_samples(v);
-        stb_vorbis_close(v);
-        if (info.channels < 1 || info.channels > 2)
-            return error = failure(path, std::to_string(info.channels) + " channels (mono or stereo only)"),
-                   false;
-        if (info.sample_rate == 0) return error = failure(path, "broken Ogg Vorbis stream"), false;
-        seconds = static_cast<double>(frames) / info.sample_rate;
+        std::vector<unsigned char> file;
+        if (!read_file(path, file)) return error = failure(path, "cannot be read"), false;
+        int channels = 0;
+        if (!ogg_vorbis_length(file, channels, seconds))
+            return seconds = 0, error = failure(path, "broken Ogg Vorbis stream"), false;
+        if (channels < 1 || channels > 2)
+            return seconds = 0,
+                   error = failure(path, std::to_string(channels) + " channels (mono or stereo only)"), false;
         return true;
     }
     return error = failure(path, why_not_readable(kind)), false;

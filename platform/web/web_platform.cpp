@@ -3,9 +3,9 @@
 // WebAudio) for sound. Touches are fingers 1, 2, ... and the mouse is finger 0;
 // coordinates are CSS pixels of the canvas, the units window_size() reports.
 #include <GLES2/gl2.h>
-#include <sys/stat.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "openal/openal_audio.hpp"
 #include "platform/platform.hpp"
 #include "web/web_page.hpp"
+#include "web/webgl_attributes.h"
 
 // The bodies below are JavaScript.
 // clang-format off
@@ -72,7 +73,12 @@ void fit_canvas(Size& css, Size& drawable) {
     Size fitted{static_cast<int>(std::lround(css_w * ratio)), static_cast<int>(std::lround(css_h * ratio))};
     if (fitted.width == drawable.width && fitted.height == drawable.height) return;
     drawable = fitted;
-    emscripten_set_canvas_element_size(kCanvas, drawable.width, drawable.height);
+    // The page may have sized it already (it makes the context early): setting
+    // the same size again would still throw the drawing buffer away.
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    if (width != drawable.width || height != drawable.height)
+        emscripten_set_canvas_element_size(kCanvas, drawable.width, drawable.height);
 }
 
 // Touch identifiers start at 0, which is the mouse's finger.
@@ -284,11 +290,7 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
     Size css, drawable;
     fit_canvas(css, drawable);
     EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    garage_webgl_attributes(&attributes);
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) {
         error = "this browser cannot give the game a WebGL context (error " + std::to_string(context) + ")";
@@ -299,6 +301,11 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
         error = "the WebGL context could not be made current";
         return nullptr;
     }
+    EmscriptenWebGLContextAttributes got;
+    if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+        (got.alpha != attributes.alpha || got.depth != attributes.depth ||
+         got.stencil != attributes.stencil || got.antialias != attributes.antialias))
+        write_log(log, "the page made the WebGL context with other attributes than the game asks for");
     std::unique_ptr<Audio> audio = make_openal_audio(log, config.mute);
     if (!audio) {
         write_log(log, "no audio device: playing silently");

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "common/sound_file.hpp"
@@ -267,6 +268,35 @@ TEST(SoundFile, DecodesOggVorbis) {
     double seconds = 0;
     ASSERT_TRUE(sound_file_length(path, seconds, error)) << error;
     EXPECT_NEAR(seconds, sound.seconds(), 1e-6);
+}
+
+// The length is read from the file's pages, not its decoder: what they say
+// about channels and length is checked against a whole decode.
+TEST(SoundFile, TheLengthOfAnOggFileIsWhatItDecodesTo) {
+    TempDir dir;
+    std::string mono = dir.file("mono.ogg"), surround = dir.file("three.ogg"), cut = dir.file("cut.ogg");
+    if (std::system(("sox -n -r 44100 -c 1 '" + mono + "' synth 2.7 sine 500 2>/dev/null").c_str()) != 0 ||
+        std::system(("sox -n -r 22050 -c 3 '" + surround + "' synth 0.3 sine 500 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    DecodedSound sound;
+    std::string error;
+    double seconds = 0;
+    ASSERT_TRUE(decode_sound_file(mono, sound, error)) << error;
+    ASSERT_TRUE(sound_file_length(mono, seconds, error)) << error;
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_NEAR(seconds, sound.seconds(), 1e-6);
+    EXPECT_NEAR(seconds, 2.7, 0.01);
+
+    EXPECT_FALSE(sound_file_length(surround, seconds, error));
+    EXPECT_NE(error.find("3 channels"), std::string::npos) << error;
+
+    // Only the first page left: the identification header, and no page with a length.
+    std::ifstream in(mono, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write_file(cut, bytes.substr(0, 58));
+    error.clear();
+    EXPECT_FALSE(sound_file_length(cut, seconds, error));
+    EXPECT_NE(error.find("broken Ogg Vorbis stream"), std::string::npos) << error;
 }
 
 // A long sound streamed piece by piece gives the same samples as decoding it

@@ -5,13 +5,17 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
 
 class Log {
 public:
-    void write(const std::string& line);
+    void write(std::string_view line);
+    // Room for that many more lines, made now (a scene is loading) so that
+    // writing them while playing does not go to the heap.
+    void make_room(std::size_t lines);
     // The lines so far. Read them so only while no other thread can write
     // (tests after the networks have settled); snapshot() is safe at any time.
     const std::vector<std::string>& lines() const { return lines_; }
@@ -24,6 +28,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+    std::vector<std::string> spare_;  // empty strings with room for a line, taken by write
     bool echo_ = true;
 };
 

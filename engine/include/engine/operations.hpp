@@ -23,6 +23,10 @@ using OperationTable = std::vector<Operation>;
 
 const Operation* find_operation(const OperationTable& table, std::string_view name);
 
+// Stores every name of the table as an OperationName ahead of play (a behaviour
+// is being attached), so that naming one of them later allocates nothing.
+void keep_names(const OperationTable& table);
+
 // A reference to an operation written in code: `&LiftCar::moveLifter`. A
 // misspelt member cannot compile; the name is found in the owner's table.
 class OpRef {

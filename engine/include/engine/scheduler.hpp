@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/operation_name.hpp"
 #include "engine/routine.hpp"
 #include "engine/time.hpp"
 

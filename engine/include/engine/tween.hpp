@@ -16,6 +16,7 @@
 
 #include "engine/easing.hpp"
 #include "engine/math.hpp"
+#include "engine/operation_name.hpp"
 #include "engine/time.hpp"
 
 namespace eng {
@@ -40,7 +41,7 @@ struct TweenRequest {
     Easing easing = Easing::OutExpo;
     LoopMode loop = LoopMode::None;
     bool local = false;     // moves only: parent's coordinates instead of world
-    std::string on_complete;  // operation of the requester, called once at the end
+    OperationName on_complete;  // operation of the requester, called once at the end
 
     bool same_parameters(const TweenRequest& o) const;
 };
@@ -79,10 +80,21 @@ public:
     void clear();
 
 private:
+    // Each tween is split in two lists kept in the same order: what every step
+    // reads and writes, packed densely, and who asked for it and how, read only
+    // when tweens begin, pause or end.
     struct Tween;
+    struct Origin;
+    bool begin_among_others(Tween& t, const Origin& o, std::size_t self);
+    template <class Gone>
+    void drop_if(Gone gone);
+    void collect_finished();
+
     Random& random_;
+    std::vector<Origin> origins_;
+    std::vector<std::pair<Ticks, std::size_t>> ended_;  // (end, index) of those to report
     std::vector<Tween> tweens_;
-    std::vector<std::pair<Behaviour*, std::string>> finished_;
+    std::vector<std::pair<Behaviour*, OperationName>> finished_;
 };
 
 }  // namespace eng

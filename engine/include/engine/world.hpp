@@ -90,6 +90,8 @@ public:
     // Any object (active or not) with this name, in load order.
     SceneObject* find_any(std::string_view name) const;
     std::vector<SceneObject*> find_by_tag(std::string_view tag) const;
+    // The same into a list the caller keeps, so that looking again reuses its room.
+    void find_by_tag(std::string_view tag, std::vector<SceneObject*>& into) const;
     SceneObject* by_id(std::uint64_t id) const;
     // Destroyed with its children at the end of the frame.
     void destroy(SceneObject& object);

@@ -84,6 +84,7 @@ void ChooseTyre::start() {
     for (const TyreRow& row : kTyres) state->*row.flag = false;
     show_second_network_interstitial(world().log(), type_name());
     hide_next_button(*this);
+    find_tag(kPage1, tyres1);  // the first page's list gets its room now, not at the first page turn
     hideTyres2();
     set_scale("tyreBase", 0, 0, 0);
     begin_message_dialogue(*this, kDialogue);
@@ -109,7 +110,7 @@ void ChooseTyre::showTyres1() { setPage(kPage1, tyres1, true); }
 void ChooseTyre::showTyres2() { setPage(kPage2, tyres2, true); }
 
 void ChooseTyre::setPage(std::string_view tag, std::vector<eng::SceneObject*>& page, bool shown) {
-    page = find_tag(tag);
+    find_tag(tag, page);
     for (eng::SceneObject* tyre : page) {
         if (tyre->sprite) tyre->sprite->alpha = shown ? 1.0f : 0.0f;
         if (tyre->button) tyre->button->enabled = shown;
