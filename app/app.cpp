@@ -117,6 +117,7 @@ void App::draw() {
               sy = float(drawable.height) / camera.screen_height;
         camera.safe = {camera.safe.left * sx, camera.safe.top * sy, camera.safe.right * sx,
                        camera.safe.bottom * sy};
+        camera.band *= sy;
         camera.screen_width = drawable.width;
         camera.screen_height = drawable.height;
     }

@@ -27,6 +27,23 @@ QueryValue number(double v) {
     return v;
 }
 
+// The object's drawn bounds on the screen, its shown children included, in pixels from the top-left.
+std::optional<eng::Rect> screen_bounds(const eng::World& w, const eng::SceneObject& o, std::string& error) {
+    eng::Rect box;
+    if (!o.shown_bounds(box)) {
+        error = "\"" + o.name + "\" draws nothing";
+        return std::nullopt;
+    }
+    return w.camera().pixel_rect(box);
+}
+
+template <float eng::Rect::*Side>
+std::optional<QueryValue> screen_side(eng::World& w, const eng::SceneObject& o, std::string& error) {
+    auto r = screen_bounds(w, o, error);
+    if (!r) return std::nullopt;
+    return number((*r).*Side);
+}
+
 // Every NAME.PROPERTY but exists (which asks no object) and has.BEHAVIOUR (which takes a name).
 const std::vector<Property>& properties() {
     using O = const eng::SceneObject&;
@@ -97,6 +114,10 @@ const std::vector<Property>& properties() {
              eng::Vec3 p = o.world_position();
              return number(w.camera().world_to_screen({p.x, p.y}).y);
          }},
+        {"screentop", screen_side<&eng::Rect::min_y>},
+        {"screenbottom", screen_side<&eng::Rect::max_y>},
+        {"screenleft", screen_side<&eng::Rect::min_x>},
+        {"screenright", screen_side<&eng::Rect::max_x>},
     };
     return table;
 }
@@ -109,7 +130,18 @@ const Property* property_named(std::string_view name) {
 
 // A query taken apart: "scene", "time", "state.FIELD" or NAME.PROPERTY.
 struct QueryParts {
-    enum class Kind { Scene, Time, Covered, CloseX, CloseY, State, Exists, HasBehaviour, Property } kind;
+    enum class Kind {
+        Scene,
+        Time,
+        Covered,
+        CloseX,
+        CloseY,
+        BannerBottom,
+        State,
+        Exists,
+        HasBehaviour,
+        Property
+    } kind;
     std::string_view name;    // object name, state field, or nothing
     std::string_view detail;  // behaviour type for has.BEHAVIOUR
     const Property* property = nullptr;
@@ -125,6 +157,8 @@ std::optional<QueryParts> split(std::string_view q, std::string& error) {
     if (q == "covered") return QueryParts{Kind::Covered, {}, {}};
     if (q == "closex") return QueryParts{Kind::CloseX, {}, {}};
     if (q == "closey") return QueryParts{Kind::CloseY, {}, {}};
+    // The lower edge of the band the banner keeps at the top, in pixels; 0 without one.
+    if (q == "bannerbottom") return QueryParts{Kind::BannerBottom, {}, {}};
     if (q.rfind(kStatePrefix, 0) == 0) {
         if (q.size() == kStatePrefix.size()) {
             error = "state. needs a field name (state.FIELD)";
@@ -261,6 +295,8 @@ std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view que
             error = "nothing on the screen has a close button";
             return std::nullopt;
         }
+        case Kind::BannerBottom:
+            return number(world.camera().band_bottom());
         case Kind::State: {
             auto value = game::read_state_field(parts->name);
             if (!value) {

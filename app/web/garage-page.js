@@ -9,6 +9,7 @@
 //   garage.covered          true while the turn-your-device picture covers the game
 //   garage.safeArea         {left, top, right, bottom}: CSS pixels kept clear of a notch
 //   garage.soundOn          the sound button's state, remembered between visits
+//   garage.bannerBottom     CSS pixels from the top to the banner band's lower edge, 0 without one
 //   garage.query("scene")   any query of the scenario files: a number, true/false
 //                           or text; a query that cannot be answered throws an
 //                           Error whose message says why
@@ -42,6 +43,7 @@
     covered: false,
     safeArea: { left: 0, top: 0, right: 0, bottom: 0 },
     soundOn: true,
+    bannerBottom: 0,
     query(text) {
       if (!gameRunning()) throw new Error('garage.query: the game is still loading');
       const reply = JSON.parse(Module.ccall('garage_query', 'string', ['string'], [String(text)]));
@@ -74,6 +76,12 @@
       // The button may have been pressed while the game loaded.
       garage.setSound(garage.soundOn);
       fetchLaterScenes();
+    },
+    // Called by the game when the banner's band comes or goes: the sound button
+    // sits below it, never in it.
+    bannerMoved(pixels) {
+      garage.bannerBottom = Number(pixels) || 0;
+      document.documentElement.style.setProperty('--banner-bottom', garage.bannerBottom + 'px');
     },
     failed(message) {
       garage.failure = String(message);

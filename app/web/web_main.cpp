@@ -24,12 +24,16 @@ EM_JS(void, page_first_frame, (), {
 EM_JS(void, page_failed, (const char* message), {
     if (window.garage) window.garage.failed(UTF8ToString(message));
 });
+EM_JS(void, page_banner_bottom, (float pixels), {
+    if (window.garage) window.garage.bannerMoved(pixels);
+});
 // clang-format on
 
 namespace {
 
 app::App* application = nullptr;  // lives as long as the page
 bool first_frame_shown = false;
+float banner_bottom = 0;  // what the page was told last
 
 std::vector<std::string> page_arguments(int argc, char** argv) {
     std::vector<std::string> ignored;
@@ -47,6 +51,11 @@ EM_BOOL run_frame(double timestamp_ms, void*) {
     // whatever the page shows, so that the loading screen can go.
     if (first_frame_shown && platform::web_page_still()) return EM_TRUE;
     if (!application->frame()) return EM_FALSE;
+    // The page keeps its sound button below the banner's band.
+    if (float bottom = application->world().camera().band_bottom(); bottom != banner_bottom) {
+        banner_bottom = bottom;
+        page_banner_bottom(bottom);
+    }
     if (!first_frame_shown) {
         first_frame_shown = true;
         page_first_frame();

@@ -129,6 +129,43 @@ bool SceneObject::drawn_bounds(Rect& out) const {
     return true;
 }
 
+namespace {
+
+bool shows(const SceneObject& o) {
+    if (!o.active_in_hierarchy() || o.destroy_pending()) return false;
+    if (o.sprite) return o.sprite->image && o.sprite->alpha > 0;
+    return o.image_view && o.image_view->image && o.image_view->alpha > 0;
+}
+
+void unite(Rect& into, const Rect& r) {
+    into.min_x = std::min(into.min_x, r.min_x);
+    into.min_y = std::min(into.min_y, r.min_y);
+    into.max_x = std::max(into.max_x, r.max_x);
+    into.max_y = std::max(into.max_y, r.max_y);
+}
+
+void unite_shown_children(const SceneObject& o, Rect& into, bool& any) {
+    for (const SceneObject* c : o.children()) {
+        Rect r;
+        if (shows(*c) && c->drawn_bounds(r) && r.max_x - r.min_x > 0 && r.max_y - r.min_y > 0) {
+            if (any)
+                unite(into, r);
+            else
+                into = r;
+            any = true;
+        }
+        unite_shown_children(*c, into, any);
+    }
+}
+
+}  // namespace
+
+bool SceneObject::shown_bounds(Rect& out) const {
+    bool any = drawn_bounds(out);
+    unite_shown_children(*this, out, any);
+    return any;
+}
+
 Behaviour* SceneObject::behaviour_named(std::string_view type_name) const {
     for (auto& b : behaviours_)
         if (!b->removal_pending() && b->type_name() == type_name) return b.get();

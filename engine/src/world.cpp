@@ -306,6 +306,13 @@ void World::remove_screen_layer(ScreenLayer& layer) { std::erase(layers_, &layer
 
 bool World::hit(const SceneObject& o, Vec2 world) const { return TouchRouter::hit(o, world); }
 
+void World::fit_band() {
+    if (touch_.holding()) return;
+    float wanted = 0;
+    for (const ScreenLayer* l : layers_) wanted = std::max(wanted, l->band(camera_));
+    camera_.band = wanted;
+}
+
 bool World::covered() const {
     return std::any_of(layers_.begin(), layers_.end(), [](const ScreenLayer* l) { return l->covers(); });
 }
@@ -501,6 +508,7 @@ bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, 
     // A copy (kept from frame to frame): a layer may close, and remove itself, as it advances.
     layers_copy_.assign(layers_.begin(), layers_.end());
     for (ScreenLayer* l : layers_copy_) l->advance(layer_seconds);
+    fit_band();
     if (covered()) {
         // Every covered frame: a page that was hidden and shown again under the ad
         // has had its sound resumed by the platform.

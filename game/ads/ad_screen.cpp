@@ -8,7 +8,13 @@
 namespace game::ads {
 namespace {
 
-constexpr float kBannerHeight = 0.7f;
+// The full-width banner is as tall as the screen's size class asks (window
+// units, which are the page's CSS pixels): short screens get the short strip.
+float banner_band_pixels(int screen_height) {
+    if (screen_height <= 400) return 32;
+    if (screen_height <= 720) return 50;
+    return 90;
+}
 constexpr float kCloseRadius = 0.42f;
 // A grown-up's finger may land a little outside the drawn close button.
 constexpr float kCloseSlack = 0.15f;
@@ -108,9 +114,25 @@ eng::Rect AdScreen::screen() const {
     return world_.camera().visible_rect();
 }
 
+float AdScreen::band(const eng::Camera& camera) const {
+    return banner_ ? banner_band_pixels(camera.screen_height) : 0;
+}
+
+// The banner shows once the camera has made room for it: until the view may
+// change (no finger down), nothing of it covers the game.
+bool AdScreen::banner_in_band() const {
+    return banner_ && world_.camera().band > 0;
+}
+
 eng::Rect AdScreen::banner_rect() const {
-    eng::Rect s = screen();
-    return {s.min_x, s.max_y - kBannerHeight, s.max_x, s.max_y};
+    const eng::Camera& c = world_.camera();
+    return c.world_rect({0, 0, static_cast<float>(c.screen_width), c.band_bottom()});
+}
+
+// The part of the band clear of a notch or rounded corners, where the banner's picture and label go.
+eng::Rect AdScreen::banner_safe_rect() const {
+    const eng::Camera& c = world_.camera();
+    return c.world_rect({c.safe.left, c.safe.top, c.screen_width - c.safe.right, c.band_bottom()});
 }
 
 eng::Rect AdScreen::card_rect() const {
@@ -144,7 +166,7 @@ AdScreen::Part AdScreen::part_at(eng::Vec2 p) const {
         if (card_rect().contains(p.x, p.y)) return Part::Card;
         return Part::None;
     }
-    if (banner_ && banner_rect().contains(p.x, p.y)) return Part::Banner;
+    if (banner_in_band() && banner_rect().contains(p.x, p.y)) return Part::Banner;
     if (on_click_view(p)) return Part::NativeView;
     return Part::None;
 }
@@ -230,13 +252,18 @@ void AdScreen::advance(double seconds) {
 
 void AdScreen::draw(eng::ScreenPainter& painter) {
     eng::Rect s = painter.screen();
-    if (banner_) {
-        eng::Rect b = banner_rect();
+    if (banner_in_band()) {
+        eng::Rect b = banner_rect(), inside = banner_safe_rect();
+        // The picture and the label scale with the band: drawn for a band 0.7 units tall.
+        const float k = (inside.max_y - inside.min_y) / 0.7f, middle = (inside.min_y + inside.max_y) / 2;
+        const float centre = (inside.min_x + inside.max_x) / 2;
         painter.fill(b, 1.0f, 0.97f, 0.88f);
-        painter.fill({b.min_x, b.min_y, b.max_x, b.min_y + 0.04f}, 0.24f, 0.17f, 0.12f);
-        painter.image(banner_->ad.banner, around({0, (b.min_y + b.max_y) / 2 + 0.02f}, 2.8f, 0.32f));
-        painter.fill(around({b.min_x + 0.45f, (b.min_y + b.max_y) / 2}, 0.3f, 0.17f), 1.0f, 0.78f, 0.24f);
-        painter.text(badge_, {b.min_x + 0.45f, (b.min_y + b.max_y) / 2});
+        painter.fill({b.min_x, b.min_y, b.max_x, b.min_y + 0.04f * k}, 0.24f, 0.17f, 0.12f);
+        painter.image(banner_->ad.banner, around({centre, middle + 0.02f * k}, 2.8f * k, 0.32f * k));
+        badge_.height = 0.26f * k;
+        painter.fill(around({inside.min_x + 0.45f * k, middle}, 0.3f * k, 0.17f * k), 1.0f, 0.78f, 0.24f);
+        painter.text(badge_, {inside.min_x + 0.45f * k, middle});
+        badge_.height = 0.26f;
     }
     if (full_) {
         painter.fill(s, 0.13f, 0.2f, 0.33f, 0.97f);

@@ -55,6 +55,8 @@ public:
 
     // The parts of the screen, in world units (the tests tap them).
     eng::Rect banner_rect() const;
+    // The part of the banner's band clear of a notch, where its picture and label go.
+    eng::Rect banner_safe_rect() const;
     eng::Rect card_rect() const;
     std::optional<eng::Rect> close_rect() const;
     eng::Rect hold_rect() const;
@@ -63,6 +65,7 @@ public:
     static constexpr double kHoldSeconds = 3;
 
     bool covers() const override { return full_.has_value() || gate_.has_value(); }
+    float band(const eng::Camera& camera) const override;
     bool touch(const platform::PointerEvent& event, eng::Vec2 world) override;
     void advance(double seconds) override;
     void draw(eng::ScreenPainter& painter) override;
@@ -84,6 +87,7 @@ private:
     };
     void close_full_screen();
     eng::Rect screen() const;
+    bool banner_in_band() const;
     void draw_gate(eng::ScreenPainter& painter);
 
     eng::World& world_;

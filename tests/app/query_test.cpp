@@ -85,7 +85,7 @@ protected:
     eng::BehaviourRegistry registry_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<eng::World> world_;
-    eng::ImageInfo frame_image_, panel_image_;
+    eng::ImageInfo frame_image_, panel_image_, board_image_;
     std::string error_;
 };
 
@@ -165,6 +165,59 @@ TEST_F(QueryWorld, AQuestionWithoutAnAnswerSaysWhy) {
         EXPECT_FALSE(ask(c.query)) << c.query;
         EXPECT_NE(error_.find(c.error), std::string::npos) << c.query << ": got \"" << error_ << "\"";
     }
+}
+
+// A board of 2 x 1 units at (1, 0.5) with a knob beside it and two children that do not show.
+TEST_F(QueryWorld, ScreenBoundsHoldTheChildrenThatShow) {
+    auto sprite = [this](eng::SceneObject& o, float alpha) {
+        o.sprite = std::make_unique<eng::Sprite>();
+        o.sprite->image = &board_image_;
+        o.sprite->alpha = alpha;
+    };
+    board_image_.width = 2;
+    board_image_.height = 1;
+    auto& board = world_->create("board");
+    board.position = {1, 0.5f, 0};
+    sprite(board, 1);
+    auto& knob = world_->create("knob", &board);
+    knob.position = {2, 1, 0};  // (1..5, 0.5..2) with the board's (0..2, 0..1)
+    sprite(knob, 1);
+    auto& faded = world_->create("faded", &board);
+    faded.position = {-6, 0, 0};
+    sprite(faded, 0);
+    auto& off = world_->create("off", &board);
+    off.position = {0, -6, 0};
+    off.active = false;
+    sprite(off, 1);
+    const double k = 720 / 5.4;  // pixels per unit on 1280 x 720
+    struct Case {
+        std::string query;
+        double want;
+    };
+    const Case cases[] = {
+        {"board.screenleft", 640 + 0 * k},
+        {"board.screenright", 640 + 4 * k},
+        {"board.screentop", 360 - 2 * k},
+        {"board.screenbottom", 360 - 0 * k},
+        {"knob.screenleft", 640 + 2 * k},
+        {"knob.screentop", 360 - 2 * k},
+        {"faded.screenleft", 640 - 6 * k},  // asked itself, a hidden object still tells where it is
+        {"bannerbottom", 0},
+    };
+    for (const Case& c : cases) {
+        auto got = ask(c.query);
+        ASSERT_TRUE(got) << c.query << ": " << error_;
+        EXPECT_TRUE(holds(*got, CompareOp::Equal, c.want))
+            << c.query << ": got " << format_value(*got) << ", wanted " << c.want;
+    }
+    EXPECT_FALSE(ask("bare.screentop"));
+    EXPECT_NE(error_.find("\"bare\" draws nothing"), std::string::npos) << error_;
+
+    // Under a band of 90 pixels the view is 630 pixels high and starts lower.
+    world_->camera().band = 90;
+    const double k2 = 630 / 5.4;
+    EXPECT_TRUE(holds(*ask("bannerbottom"), CompareOp::Equal, 90.0));
+    EXPECT_TRUE(holds(*ask("board.screentop"), CompareOp::Equal, 90 + 315 - 2 * k2));
 }
 
 TEST_F(QueryWorld, TimeCountsFromTheOriginGiven) {

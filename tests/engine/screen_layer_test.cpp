@@ -109,6 +109,94 @@ TEST_F(WorldTest, ALayerThatTakesAFingerKeepsItFromTheScene) {
     world->remove_screen_layer(layer);
 }
 
+// A banner's band: the layer asks for pixels at the top, the game goes on beside it.
+class BandLayer : public ScreenLayer {
+public:
+    float pixels = 0;
+    bool covers() const override { return false; }
+    bool touch(const platform::PointerEvent&, Vec2) override { return false; }
+    void draw(ScreenPainter&) override {}
+    float band(const Camera&) const override { return pixels; }
+};
+
+TEST_F(WorldTest, TheViewMakesRoomForALayersBandButNeverChangesUnderAHeldFinger) {
+    ASSERT_EQ(load(kPingScene), "");
+    auto* pad = world->find("pad")->get<TouchLog>();
+    BandLayer layer;
+    world->add_screen_layer(layer);
+    const Camera& camera = world->camera();  // 1280 x 720
+    frame();
+    EXPECT_EQ(camera.band_bottom(), 0);
+    EXPECT_NEAR(camera.design_area_pixels().min_y, 0, 1e-3);
+
+    layer.pixels = 50;
+    frame();
+    EXPECT_EQ(camera.band_bottom(), 50);
+    EXPECT_NEAR(camera.design_area_pixels().min_y, 50, 1e-3) << "the design area starts below the band";
+    EXPECT_NEAR(camera.design_area_pixels().max_y, 720, 1e-3);
+
+    // A finger goes down on the scene: the band changes only once it is lifted.
+    frame({finger(Kind::Down, {0, 0})});
+    Vec2 held_at = screen({1, 1});
+    layer.pixels = 90;
+    frames(3);
+    EXPECT_EQ(camera.band_bottom(), 50);
+    EXPECT_EQ(screen({1, 1}).y, held_at.y) << "the world under the finger stays where it was";
+    frame({finger(Kind::Up, {0, 0})});
+    EXPECT_EQ(pad->events.back(), "up0");
+    frame();
+    EXPECT_EQ(camera.band_bottom(), 90);
+
+    layer.pixels = 0;
+    frame();
+    EXPECT_EQ(camera.band_bottom(), 0) << "no band once no layer wants one";
+    world->remove_screen_layer(layer);
+}
+
+// The design area fits whole into the screen less the safe area's insets and the
+// band, touching it on one pair of sides, and centred in it.
+TEST(Camera, TheDesignAreaFitsTheViewLessTheInsetsAndTheBand) {
+    struct Case {
+        int width, height;
+        Camera::Insets safe;
+        float band;
+    };
+    const Case cases[] = {
+        {1280, 720, {}, 0},
+        {1280, 720, {}, 50},
+        {844, 390, {}, 32},
+        {844, 390, {47, 0, 47, 21}, 32},
+        {2532, 1170, {0, 0, 0, 0}, 90},
+        {1024, 768, {}, 90},
+        {2520, 1080, {0, 24, 0, 0}, 90},
+    };
+    for (const Case& c : cases) {
+        Camera camera;
+        camera.screen_width = c.width;
+        camera.screen_height = c.height;
+        camera.safe = c.safe;
+        camera.band = c.band;
+        Rect view = camera.view_pixels(), area = camera.design_area_pixels();
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " band " +
+                     std::to_string(c.band));
+        EXPECT_NEAR(view.min_y, c.band > 0 ? c.safe.top + c.band : c.safe.top, 1e-4);
+        EXPECT_GE(area.min_x, view.min_x - 1e-3f);
+        EXPECT_LE(area.max_x, view.max_x + 1e-3f);
+        EXPECT_GE(area.min_y, view.min_y - 1e-3f);
+        EXPECT_LE(area.max_y, view.max_y + 1e-3f);
+        bool fills_width = std::abs(area.max_x - area.min_x - (view.max_x - view.min_x)) < 1e-2f;
+        bool fills_height = std::abs(area.max_y - area.min_y - (view.max_y - view.min_y)) < 1e-2f;
+        EXPECT_TRUE(fills_width || fills_height);
+        EXPECT_NEAR(area.min_x + area.max_x, view.min_x + view.max_x, 1e-2);
+        EXPECT_NEAR(area.min_y + area.max_y, view.min_y + view.max_y, 1e-2);
+        // The game's own view begins at the band and the whole screen lies around it.
+        Rect game = camera.game_rect(), all = camera.visible_rect();
+        EXPECT_NEAR(camera.pixel_rect(game).min_y, camera.band_bottom(), 1e-2);
+        EXPECT_NEAR(camera.pixel_rect(all).min_y, 0, 1e-2);
+        EXPECT_NEAR(camera.pixel_rect(all).max_x, c.width, 1e-2);
+    }
+}
+
 TEST(Log, ManyThreadsWriteWithoutLosingALine) {
     Log log;
     log.set_echo(false);

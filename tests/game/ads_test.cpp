@@ -436,6 +436,25 @@ TEST_F(Ads, TheBannerTakesTapsOnItselfOnlyAndTheMenuStillPlays) {
     EXPECT_FALSE(screen().gate_shown());
 }
 
+TEST_F(Ads, TheBannerHasABandOfItsOwnClearOfTheNotchAndTheGameFitsBelowIt) {
+    start(AdMode::Fill);
+    ASSERT_TRUE(screen().banner_shown());
+    eng::Camera& camera = h->world->camera();  // 1280 x 720
+    EXPECT_EQ(camera.band_bottom(), 50);
+    EXPECT_GE(camera.design_area_pixels().min_y, camera.band_bottom() - 1e-3f);
+    // A tap just below the band, at the screen's edge, is the game's: no question for a grown-up.
+    eng::Vec2 below = camera.screen_to_world({camera.screen_width - 60.0f, camera.band_bottom() + 2});
+    tap_at(below);
+    EXPECT_FALSE(screen().gate_shown());
+    // With a notch on the left, the banner's picture and label keep clear of it.
+    camera.safe.left = 47;
+    h->frame();
+    EXPECT_NEAR(camera.pixel_rect(screen().banner_safe_rect()).min_x, 47, 1e-2);
+    EXPECT_NEAR(camera.pixel_rect(screen().banner_rect()).min_x, 0, 1e-2)
+        << "its strip still runs edge to edge";
+    camera.safe.left = 0;
+}
+
 // Every show operation of the controller, the ones no scene calls too.
 const std::function<void(AdController&)> kEveryShow[] = {
     [](AdController& c) { c.ShowInterstitialAd(); },

@@ -56,6 +56,10 @@ public:
     Vec2 drawn_size() const;
     // The world-space box the sprite (or image view, or invisible bounds) covers; false without one.
     bool drawn_bounds(Rect& out) const;
+    // The drawn bounds together with those of every descendant that shows now
+    // (active, not transparent, not scaled to nothing): what the object covers
+    // on the screen, its button and hand included. False when nothing is drawn.
+    bool shown_bounds(Rect& out) const;
 
     // Behaviours.
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }

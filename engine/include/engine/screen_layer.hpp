@@ -49,6 +49,12 @@ public:
     virtual void draw(ScreenPainter& painter) = 0;
     // Where a grown-up taps to close the layer (world units), if it can be closed.
     virtual std::optional<Vec2> close_point() const { return std::nullopt; }
+    // Pixels the layer keeps for itself at the top of this screen, below the
+    // safe area's top inset (a banner's band); the game's view fits below it.
+    virtual float band(const Camera& camera) const {
+        (void)camera;
+        return 0;
+    }
 };
 
 }  // namespace eng

@@ -30,6 +30,8 @@ public:
     void route(World& world, const std::vector<platform::PointerEvent>& events);
     // A new scene: no finger holds anything any more.
     void reset();
+    // True while a finger that went down on the scene is still down.
+    bool holding() const { return !fingers_.empty(); }
 
     // The topmost touchable object at a world point: highest sorting order,
     // then nearest depth; later objects draw on top of equals.

@@ -174,6 +174,10 @@ public:
     void remove_screen_layer(ScreenLayer& layer);
     // True while a layer covers the game (game time and sound stand still).
     bool covered() const;
+    // The band the layers want at the top of the screen, taken into the camera
+    // at the start of a frame while no finger is down on the scene: the view
+    // never changes under a finger that drags.
+    void fit_band();
     const std::vector<ScreenLayer*>& screen_layers() const { return layers_; }
     // Whether a world point lies on the object's touch box (or what it draws).
     bool hit(const SceneObject& o, Vec2 world) const;
