@@ -194,34 +194,36 @@ svg("machine_button", 80, 80, "The repair machine's start button: round and gree
   <circle cx="40" cy="40" r="34" fill="none" stroke="{O}" stroke-width="6"/>
   <path d="M44 14 L26 42 H38 L34 64 L54 34 H42 Z" fill="#FFFFFF" stroke="{O}" stroke-width="4" stroke-linejoin="round"/>''')
 
-# --- the welding machine: a cart with a torch on an arm pointing right (flipped for the second one)
+# --- the welding machine: a slim cart with a torch on a short hose pointing right (flipped for the
+# second one). It stands just beside the dent it welds, so that it is whole on every screen where it
+# works and wholly gone from every screen where it waits.
 svg("welder", 300, 340,
-    "A welding cart facing right: the torch tip is at (280, 140), 1.3 right of and 0.3 above the centre;\n"
-    "       its handle (a separate image) stands on the cart's top corner at (225, 115). The second welding\n"
+    "A slim welding cart facing right: the torch tip is at (284, 142), 1.34 right of and 0.28 above the\n"
+    "       centre; the cart fills x 192..272 (0.42 to 1.22 right of the centre) and the left of the picture\n"
+    "       is empty. Its handle (a separate image) stands on the cart's top at (230, 125). The second welding\n"
     "       machine uses this image flipped.",
     f'''  <g stroke="{O}" stroke-width="6" stroke-linejoin="round" stroke-linecap="round">
-    <path d="M200 160 Q240 120 262 140" fill="none" stroke-width="16"/>
-    <path d="M200 160 Q240 120 262 140" fill="none" stroke="#4A4545" stroke-width="8"/>
-    <path d="M252 128 L282 138 L278 150 L248 142 Z" fill="#A9B8C8" stroke-width="5"/>
+    <rect x="192" y="130" width="80" height="160" rx="14" fill="#FF9A3C"/>
+    <rect x="192" y="250" width="80" height="40" fill="#E07A22" stroke="none"/>
+    <rect x="192" y="130" width="80" height="160" rx="14" fill="none"/>
+    <rect x="203" y="150" width="58" height="42" rx="8" fill="#FFF4DF" stroke-width="5"/>
+    <path d="M208 180 Q218 160 226 172 Q238 186 252 164" fill="none" stroke="#5DC255" stroke-width="5"/>
+    <circle cx="212" cy="226" r="9" fill="#FFC83D" stroke-width="4"/><circle cx="248" cy="226" r="9" fill="#EF4B3F" stroke-width="4"/>
+    <path d="M250 134 Q262 104 266 132" fill="none" stroke-width="14"/>
+    <path d="M250 134 Q262 104 266 132" fill="none" stroke="#4A4545" stroke-width="7"/>
+    <path d="M254 128 L282 137 L278 149 L250 141 Z" fill="#A9B8C8" stroke-width="5"/>
     <circle cx="284" cy="142" r="6" fill="#FFE27A" stroke-width="3"/>
-    <rect x="70" y="130" width="160" height="160" rx="16" fill="#FF9A3C"/>
-    <rect x="70" y="250" width="160" height="40" fill="#E07A22" stroke="none"/>
-    <rect x="70" y="130" width="160" height="160" rx="16" fill="none"/>
-    <rect x="96" y="156" width="76" height="46" rx="8" fill="#FFF4DF" stroke-width="5"/>
-    <path d="M104 190 Q118 166 132 180 Q146 194 162 170" fill="none" stroke="#5DC255" stroke-width="5"/>
-    <circle cx="110" cy="232" r="10" fill="#FFC83D" stroke-width="4"/><circle cx="150" cy="232" r="10" fill="#EF4B3F" stroke-width="4"/>
-    <circle cx="200" cy="232" r="8" fill="#A9B8C8" stroke-width="4"/>
-    <circle cx="100" cy="306" r="24" fill="#4A4545"/><circle cx="100" cy="306" r="9" fill="#D5DFE9" stroke-width="4"/>
-    <circle cx="200" cy="306" r="24" fill="#4A4545"/><circle cx="200" cy="306" r="9" fill="#D5DFE9" stroke-width="4"/>
+    <circle cx="214" cy="306" r="20" fill="#4A4545"/><circle cx="214" cy="306" r="8" fill="#D5DFE9" stroke-width="4"/>
+    <circle cx="252" cy="306" r="20" fill="#4A4545"/><circle cx="252" cy="306" r="8" fill="#D5DFE9" stroke-width="4"/>
   </g>''')
 svg("welder_handle", 100, 200,
-    "The welding machine's handle: a lever that turns about its hub at the centre of the viewBox, its red\n"
-    "       grip at the top. The lower half is empty so that it turns about the hub.",
+    "The welding machine's handle: a short lever that turns about its hub at the centre of the viewBox,\n"
+    "       its red grip on top. The lower half is empty so that it turns about the hub.",
     f'''  <g stroke="{O}" stroke-width="6" stroke-linejoin="round" stroke-linecap="round">
-    <rect x="42" y="34" width="16" height="70" rx="8" fill="#A9B8C8"/>
-    <rect x="28" y="8" width="44" height="36" rx="16" fill="#EF4B3F"/>
-    <path d="M38 18 Q46 14 56 16" fill="none" stroke="#FF8A7D" stroke-width="5"/>
-    <circle cx="50" cy="100" r="16" fill="#7F91A6"/>
+    <rect x="43" y="62" width="14" height="42" rx="7" fill="#A9B8C8"/>
+    <rect x="30" y="44" width="40" height="28" rx="13" fill="#EF4B3F"/>
+    <path d="M39 53 Q47 49 58 51" fill="none" stroke="#FF8A7D" stroke-width="5"/>
+    <circle cx="50" cy="100" r="14" fill="#7F91A6"/>
     <circle cx="50" cy="100" r="5" fill="#FFC83D" stroke-width="3"/>
   </g>''')
 svg("plate", 180, 50, "A round metal dish seen from the side, where the pulled nails are put.",

@@ -16,7 +16,9 @@
 //                           "width": 6.0, "height": 1.8}}}
 //
 // x, y, w, h are the image's pixels on its page (border excluded); width and
-// height are world units (100 SVG user units each). "pageSize" has one [w, h]
+// height are world units (100 SVG user units each); "opaque" is the box of what
+// the image really draws (pixels not almost transparent), in world units from
+// its centre with y up: [left, bottom, right, top]. "pageSize" has one [w, h]
 // per entry of "pages". The index is written last, so its time stamp says the
 // whole collection is up to date. A file rsvg-convert cannot read stops the
 // tool with an error naming it and a non-zero exit.
@@ -28,6 +30,7 @@
 // its own pages only, and the other collection's pages need not be loaded.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -351,6 +354,24 @@ void blit_with_border(const Image& image, std::vector<unsigned char>& page, int 
     }
 }
 
+// The box of the pixels that show, in world units from the image's centre, y up.
+nlohmann::ordered_json opaque_box(const Image& image, double units) {
+    int x0 = image.w, y0 = image.h, x1 = -1, y1 = -1;
+    constexpr unsigned char kShows = 16;  // a faint anti-aliased fringe does not count
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x)
+            if (image.rgba[(size_t(y) * image.w + x) * 4 + 3] > kShows) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0.0, 0.0, 0.0, 0.0};
+    auto round = [](double v) { return std::round(v * 1000) / 1000; };
+    return {round((x0 - image.w / 2.0) / units), round((image.h / 2.0 - (y1 + 1)) / units),
+            round((x1 + 1 - image.w / 2.0) / units), round((image.h / 2.0 - y0) / units)};
+}
+
 void append_bytes(void* context, void* data, int size) {
     auto* out = static_cast<std::string*>(context);
     out->append(static_cast<const char*>(data), size_t(size));
@@ -394,7 +415,8 @@ bool write_outputs(const std::string& collection, const fs::path& atlas_dir, con
                                        {"w", image.w},
                                        {"h", image.h},
                                        {"width", image.w / units},
-                                       {"height", image.h / units}};
+                                       {"height", image.h / units},
+                                       {"opaque", opaque_box(image, units)}};
     }
     std::string error;
     if (!tools::write_file_atomically(atlas_dir / (collection + ".json"), index.dump(1) + "\n", error))

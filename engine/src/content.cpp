@@ -733,7 +733,7 @@ bool read_scene(std::string_view text, const std::string& file, const std::files
         return false;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != "objects" && it.key() != "clearColor") {
+        if (it.key() != "objects" && it.key() != "clearColor" && it.key() != "keptArea") {
             error = file + ": unknown field \"" + it.key() + "\"";
             return false;
         }
@@ -745,6 +745,24 @@ bool read_scene(std::string_view text, const std::string& file, const std::files
             error = file + ": " + problem;
             return false;
         }
+    }
+    if (doc.contains("keptArea")) {
+        std::string problem;
+        Reader r(doc, problem);
+        float k[4];
+        if (!r.vec("keptArea", k, 4, 4)) {
+            error = file + ": " + problem;
+            return false;
+        }
+        // As large as the design area, so that every screen shows it at the same size;
+        // further off, the parked places beyond the screen's edges would show.
+        const float w = Camera::kDesignWidth, h = Camera::kDesignHeight, most = Camera::kMostKeptShift;
+        if (std::abs(k[2] - k[0] - w) > 1e-3f || std::abs(k[3] - k[1] - h) > 1e-3f ||
+            std::abs(k[0] + w / 2) > most || std::abs(k[1] + h / 2) > most) {
+            error = file + ": \"keptArea\" must be 9.6 x 5.4 and lie within 1 unit of the design area";
+            return false;
+        }
+        out.kept_area = {k[0], k[1], k[2], k[3]};
     }
     SceneReader reader(world, file, pieces_dir);
     if (!reader.object_list(doc["objects"], out.objects) || !reader.unique_names(out.objects) ||

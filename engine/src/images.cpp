@@ -112,6 +112,29 @@ bool read_image(const std::string& name, const json& entry,
     info.v1 = float(y + h) / float(page_h);
     info.width = width->get<float>();
     info.height = height->get<float>();
+    info.opaque = {-info.width / 2, -info.height / 2, info.width / 2, info.height / 2};
+    // Older indexes have no "opaque": the whole image counts as drawn.
+    if (auto o = entry.find("opaque"); o != entry.end()) {
+        if (!o->is_array() || o->size() != 4) {
+            problem = "\"opaque\" must be a list of 4 numbers";
+            return false;
+        }
+        float v[4];
+        for (int i = 0; i < 4; ++i) {
+            if (!(*o)[i].is_number()) {
+                problem = "\"opaque\" must hold numbers only";
+                return false;
+            }
+            v[i] = (*o)[i].get<float>();
+        }
+        if (!(v[0] <= v[2] && v[1] <= v[3] && v[0] >= -info.width / 2 - 0.01f &&
+              v[2] <= info.width / 2 + 0.01f && v[1] >= -info.height / 2 - 0.01f &&
+              v[3] <= info.height / 2 + 0.01f)) {
+            problem = "\"opaque\" must lie inside the image";
+            return false;
+        }
+        info.opaque = {v[0], v[1], v[2], v[3]};
+    }
     return true;
 }
 

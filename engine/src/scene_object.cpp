@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/behaviour.hpp"
+#include "engine/images.hpp"
 
 namespace eng {
 
@@ -144,10 +145,31 @@ void unite(Rect& into, const Rect& r) {
     into.max_y = std::max(into.max_y, r.max_y);
 }
 
+}  // namespace
+
+bool SceneObject::painted_bounds(Rect& out) const {
+    const SceneObject& o = *this;
+    const ImageInfo* image = o.sprite ? o.sprite->image : o.image_view ? o.image_view->image : nullptr;
+    if (!image) return o.drawn_bounds(out);
+    Vec2 size = o.drawn_size();
+    float sx = size.x / image->width, sy = size.y / image->height;
+    Rect l = {image->opaque.min_x * sx, image->opaque.min_y * sy, image->opaque.max_x * sx,
+              image->opaque.max_y * sy};
+    if (o.sprite && o.sprite->flip_x) l = {-l.max_x, l.min_y, -l.min_x, l.max_y};
+    Affine m = o.world_matrix();
+    Vec2 c[4] = {m.apply({l.min_x, l.min_y}), m.apply({l.max_x, l.min_y}), m.apply({l.max_x, l.max_y}),
+                 m.apply({l.min_x, l.max_y})};
+    out = {c[0].x, c[0].y, c[0].x, c[0].y};
+    for (auto& p : c) unite(out, {p.x, p.y, p.x, p.y});
+    return true;
+}
+
+namespace {
+
 void unite_shown_children(const SceneObject& o, Rect& into, bool& any) {
     for (const SceneObject* c : o.children()) {
         Rect r;
-        if (shows(*c) && c->drawn_bounds(r) && r.max_x - r.min_x > 0 && r.max_y - r.min_y > 0) {
+        if (shows(*c) && c->painted_bounds(r) && r.max_x - r.min_x > 0 && r.max_y - r.min_y > 0) {
             if (any)
                 unite(into, r);
             else
@@ -161,7 +183,7 @@ void unite_shown_children(const SceneObject& o, Rect& into, bool& any) {
 }  // namespace
 
 bool SceneObject::shown_bounds(Rect& out) const {
-    bool any = drawn_bounds(out);
+    bool any = painted_bounds(out);
     unite_shown_children(*this, out, any);
     return any;
 }

@@ -411,6 +411,7 @@ void World::enter_scene(SceneContent& content, int index) {
     ++scene_loads_;
     scene_pages_changed_ = true;
     std::copy(content.clear_color, content.clear_color + 3, clear_color_);
+    camera_.kept = content.kept_area;
     std::vector<Behaviour*> loaded;
     instantiate_scene_content(content, *this, loaded);
     start_behaviours(loaded);

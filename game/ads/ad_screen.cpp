@@ -8,13 +8,6 @@
 namespace game::ads {
 namespace {
 
-// The full-width banner is as tall as the screen's size class asks (window
-// units, which are the page's CSS pixels): short screens get the short strip.
-float banner_band_pixels(int screen_height) {
-    if (screen_height <= 400) return 32;
-    if (screen_height <= 720) return 50;
-    return 90;
-}
 constexpr float kCloseRadius = 0.42f;
 // A grown-up's finger may land a little outside the drawn close button.
 constexpr float kCloseSlack = 0.15f;
@@ -37,6 +30,14 @@ eng::TextLabel label(float height, float r, float g, float b) {
 }
 
 }  // namespace
+
+// The full-width banner is as tall as the screen's size class asks (window
+// units, which are the page's CSS pixels): short screens get the short strip.
+float banner_band_pixels(int screen_height) {
+    if (screen_height <= 400) return 32;
+    if (screen_height <= 720) return 50;
+    return 90;
+}
 
 AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()> before_frame)
     : world_(world),

@@ -19,6 +19,9 @@ class World;
 
 namespace game::ads {
 
+// The height of the banner's band on a screen this many pixels high.
+float banner_band_pixels(int screen_height);
+
 class AdScreen final : public eng::ScreenLayer {
 public:
     // How a full-screen ad ended: closed after watching it all, or early.

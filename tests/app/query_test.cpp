@@ -85,7 +85,7 @@ protected:
     eng::BehaviourRegistry registry_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<eng::World> world_;
-    eng::ImageInfo frame_image_, panel_image_, board_image_;
+    eng::ImageInfo frame_image_, panel_image_, board_image_, knob_image_;
     std::string error_;
 };
 
@@ -167,28 +167,31 @@ TEST_F(QueryWorld, AQuestionWithoutAnAnswerSaysWhy) {
     }
 }
 
-// A board of 2 x 1 units at (1, 0.5) with a knob beside it and two children that do not show.
-TEST_F(QueryWorld, ScreenBoundsHoldTheChildrenThatShow) {
-    auto sprite = [this](eng::SceneObject& o, float alpha) {
+// A board of 2 x 1 units at (1, 0.5) with a knob beside it and two children
+// that do not show; the knob's image paints only its upper right quarter.
+TEST_F(QueryWorld, ScreenBoundsHoldWhatTheObjectAndItsShownChildrenPaint) {
+    auto sprite = [](eng::SceneObject& o, const eng::ImageInfo& image, float alpha) {
         o.sprite = std::make_unique<eng::Sprite>();
-        o.sprite->image = &board_image_;
+        o.sprite->image = &image;
         o.sprite->alpha = alpha;
     };
-    board_image_.width = 2;
-    board_image_.height = 1;
+    board_image_.width = knob_image_.width = 2;
+    board_image_.height = knob_image_.height = 1;
+    board_image_.opaque = {-1, -0.5f, 1, 0.5f};
+    knob_image_.opaque = {0, 0, 1, 0.5f};
     auto& board = world_->create("board");
     board.position = {1, 0.5f, 0};
-    sprite(board, 1);
+    sprite(board, board_image_, 1);
     auto& knob = world_->create("knob", &board);
-    knob.position = {2, 1, 0};  // (1..5, 0.5..2) with the board's (0..2, 0..1)
-    sprite(knob, 1);
+    knob.position = {2, 1, 0};  // paints (3..4, 1.5..2) beside the board's (0..2, 0..1)
+    sprite(knob, knob_image_, 1);
     auto& faded = world_->create("faded", &board);
     faded.position = {-6, 0, 0};
-    sprite(faded, 0);
+    sprite(faded, board_image_, 0);
     auto& off = world_->create("off", &board);
     off.position = {0, -6, 0};
     off.active = false;
-    sprite(off, 1);
+    sprite(off, board_image_, 1);
     const double k = 720 / 5.4;  // pixels per unit on 1280 x 720
     struct Case {
         std::string query;
@@ -199,7 +202,8 @@ TEST_F(QueryWorld, ScreenBoundsHoldTheChildrenThatShow) {
         {"board.screenright", 640 + 4 * k},
         {"board.screentop", 360 - 2 * k},
         {"board.screenbottom", 360 - 0 * k},
-        {"knob.screenleft", 640 + 2 * k},
+        {"knob.screenleft", 640 + 3 * k},
+        {"knob.screenbottom", 360 - 1.5 * k},
         {"knob.screentop", 360 - 2 * k},
         {"faded.screenleft", 640 - 6 * k},  // asked itself, a hidden object still tells where it is
         {"bannerbottom", 0},

@@ -47,10 +47,10 @@ bool overlaps(const eng::Rect& a, const eng::Rect& b) {
     return a.min_x < b.max_x && b.min_x < a.max_x && a.min_y < b.max_y && b.min_y < a.max_y;
 }
 
-// The box an object is drawn in this frame; false when nothing of it shows
+// The box of what an object paints this frame; false when nothing of it shows
 // (inactive, transparent, scaled to nothing, only invisible bounds, or the backdrop).
 bool drawn_box(const eng::SceneObject& o, eng::Rect& box) {
-    if (o.destroy_pending() || !o.active_in_hierarchy() || o.drawn_size().x <= 0 || !o.drawn_bounds(box))
+    if (o.destroy_pending() || !o.active_in_hierarchy() || o.drawn_size().x <= 0 || !o.painted_bounds(box))
         return false;
     if (o.sprite && (o.sprite->backdrop || o.sprite->alpha <= 0)) return false;
     if (!o.sprite && o.image_view && o.image_view->alpha <= 0) return false;
@@ -98,7 +98,7 @@ public:
         std::vector<eng::Rect> allowed = {camera.design_area_pixels()};
         for (auto& o : world().objects()) {
             eng::Rect box;
-            if (drawn_box(*o, box) && overlaps(box, kDesign)) allowed.push_back(screen_rect(box, 2));
+            if (drawn_box(*o, box) && overlaps(box, camera.kept)) allowed.push_back(screen_rect(box, 2));
         }
         int shown = 0;
         for (int y = 0; y < screen_.height; ++y)
@@ -113,9 +113,6 @@ public:
     int edge_checks() const { return edge_checks_; }
 
 private:
-    static constexpr eng::Rect kDesign = {-eng::Camera::kDesignWidth / 2, -eng::Camera::kDesignHeight / 2,
-                                          eng::Camera::kDesignWidth / 2, eng::Camera::kDesignHeight / 2};
-
     // Hides every drawn object but the backdrop (or only `one`) while it lives.
     class Hidden {
     public:
@@ -191,7 +188,7 @@ private:
             if (!fresh) t.still = moved ? 0 : t.still + 1;
             t.x = p.x;
             t.y = p.y;
-            if (t.still >= kAtRest && !overlaps(box, kDesign) && overlaps(box, screen) &&
+            if (t.still >= kAtRest && !overlaps(box, world().camera().kept) && overlaps(box, screen) &&
                 parked_seen_.insert(o.name).second)
                 look_at_parked(o, box);
             if (moved) look_at_edges(o, box, screen);

@@ -109,6 +109,38 @@ TEST_F(PackAtlasTest, PacksEveryImageOnItsPageApartAndWithItsWorldSize) {
         }
 }
 
+// The index tells what each image really paints: a full one all of itself, a
+// mark in one corner only that corner, an empty one nothing.
+TEST_F(PackAtlasTest, TheIndexGivesTheBoxOfThePixelsThatShow) {
+    tool_test::write_text(art("marks") / "full.svg", filled_svg(100, 50, "#ff8800"));
+    tool_test::write_text(art("marks") / "corner.svg",
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+                          "viewBox=\"0 0 100 100\"><rect x=\"50\" y=\"0\" width=\"50\" height=\"25\" "
+                          "fill=\"#22aa22\"/></svg>");
+    tool_test::write_text(art("marks") / "empty.svg", filled_svg(40, 40, "#22aa22", 0));
+    std::string output;
+    ASSERT_EQ(pack("marks", output), 0) << output;
+    const json images = index("marks")["images"];
+    struct Expected {
+        const char* name;
+        double left, bottom, right, top;  // world units from the centre, y up
+    };
+    const Expected expected[] = {
+        {"full", -0.5, -0.25, 0.5, 0.25},
+        {"corner", 0, 0.25, 0.5, 0.5},  // the upper right: x 50..100, y 0..25 of 100
+        {"empty", 0, 0, 0, 0},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const json& box = images[e.name]["opaque"];
+        ASSERT_EQ(box.size(), 4u);
+        EXPECT_NEAR(box[0].get<double>(), e.left, 1e-9);
+        EXPECT_NEAR(box[1].get<double>(), e.bottom, 1e-9);
+        EXPECT_NEAR(box[2].get<double>(), e.right, 1e-9);
+        EXPECT_NEAR(box[3].get<double>(), e.top, 1e-9);
+    }
+}
+
 TEST_F(PackAtlasTest, BorderRepeatsEdgePixelsAndColoursStayStraight) {
     tool_test::write_text(art("shared") / "red.svg", filled_svg(20, 10, "#ff0000"));
     tool_test::write_text(art("shared") / "glass.svg", filled_svg(20, 10, "#0000ff", 0.5));

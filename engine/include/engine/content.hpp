@@ -2,6 +2,9 @@
 //
 //   {
 //     "clearColor": [r, g, b],                 optional, 0..1
+//     "keptArea": [left, bottom, right, top],  optional: the world area always on the screen
+//                                              instead of the design area (as large, holding
+//                                              the origin, at most 1 unit off on each side)
 //     "objects": [ OBJECT, ... ]
 //   }
 //   OBJECT:
@@ -63,6 +66,7 @@
 #include <vector>
 
 #include "engine/behaviour.hpp"
+#include "engine/camera.hpp"
 #include "engine/components.hpp"
 #include "engine/math.hpp"
 
@@ -81,6 +85,8 @@ struct ObjectContent : Components {
 
 struct SceneContent {
     float clear_color[3] = {0.55f, 0.78f, 0.95f};
+    Rect kept_area{-Camera::kDesignWidth / 2, -Camera::kDesignHeight / 2, Camera::kDesignWidth / 2,
+                   Camera::kDesignHeight / 2};
     std::vector<ObjectContent> objects;
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.hpp"
+
 namespace eng {
 
 struct ImageInfo {
@@ -15,6 +17,8 @@ struct ImageInfo {
     int page = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates on the page, v down
     float width = 1, height = 1;          // world units
+    // What the image really draws (its pixels that show), from its centre, y up.
+    Rect opaque{-0.5f, -0.5f, 0.5f, 0.5f};
 };
 
 struct ImageCollection {

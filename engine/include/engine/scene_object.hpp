@@ -56,9 +56,13 @@ public:
     Vec2 drawn_size() const;
     // The world-space box the sprite (or image view, or invisible bounds) covers; false without one.
     bool drawn_bounds(Rect& out) const;
-    // The drawn bounds together with those of every descendant that shows now
-    // (active, not transparent, not scaled to nothing): what the object covers
-    // on the screen, its button and hand included. False when nothing is drawn.
+    // What the object really paints: the opaque part of its image (or its
+    // invisible bounds); false without either.
+    bool painted_bounds(Rect& out) const;
+    // What the object really paints (the opaque part of its image, or its
+    // invisible bounds) together with every descendant that shows now (active,
+    // not transparent, not scaled to nothing): what it covers on the screen,
+    // its button and hand included. False when nothing is drawn.
     bool shown_bounds(Rect& out) const;
 
     // Behaviours.
