@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/text_metrics.hpp"
 #include "render_internal.hpp"
 
 #define STBTT_STATIC
@@ -164,4 +165,30 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
     return true;
 }
 
+bool TextRasteriser::missing_glyphs(const std::string& text, const std::string& font_path,
+                                    std::vector<std::uint32_t>& missing, std::string& error) {
+    const Font* f = font(font_path, error);
+    if (!f) return false;
+    decode_utf8(text, codepoints_);
+    for (std::uint32_t cp : codepoints_)
+        if (cp != '\n' && stbtt_FindGlyphIndex(&f->info, static_cast<int>(cp)) == 0) missing.push_back(cp);
+    return true;
+}
+
 }  // namespace eng::render
+
+namespace eng {
+
+bool measure_text(const std::string& font_path, const std::string& text, TextMetrics& out,
+                  std::string& error) {
+    render::TextRasteriser rasteriser;
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    out = {};
+    if (!rasteriser.missing_glyphs(text, font_path, out.missing, error)) return false;
+    if (!rasteriser.rasterise(text, font_path, 0, rgba, width, height, error)) return false;
+    out.aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0;
+    return true;
+}
+
+}  // namespace eng
