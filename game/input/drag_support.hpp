@@ -40,8 +40,7 @@ template <class Kind>
 class DragBehaviour : public Script {
 public:
     eng::SceneObject* Rect1 = nullptr;  // scene content may set it; nothing reads it
-    // The screen point the finger is converted at: the pipe uses its x and depth,
-    // the tools only its depth. Nothing assigns it: (0, 0, 0).
+    // The depth the finger is taken at. Nothing assigns it: (0, 0, 0).
     eng::Vec3 screenPoint{0, 0, 0};
     eng::Vec3 offset{0, 0, 0};  // carrier position minus the finger's world point, taken at the press
     Notification ActionDownEvent, ActionMoveEvent, ActionUpEvent;
