@@ -9,6 +9,7 @@
 // a misspelt operation cannot build; the name is found in the script's table.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,15 @@ using eng::wait;
 
 class Script;
 
-// A tween request being written; it is made when the statement ends.
+// A tween request being written. It is requested once, as the builder ends:
+// at the end of its statement, or of the block that holds it by name. A
+// statement that stops on the way requests nothing: a follow-up missing from
+// the operation table ends the operation there with its log line, and a
+// half-built tween must not run without the follow-up it was written with.
 class Tween {
 public:
-    Tween(Script& script, eng::SceneObject& target, eng::TweenKind kind) : script_(script), target_(target) {
+    Tween(Script& script, eng::SceneObject& target, eng::TweenKind kind)
+        : script_(script), target_(target), exceptions_at_start_(std::uncaught_exceptions()) {
         request_.kind = kind;
         request_.axes = 0;
     }
@@ -85,6 +91,7 @@ private:
     Script& script_;
     eng::SceneObject& target_;
     eng::TweenRequest request_;
+    int exceptions_at_start_;  // more when it ends: the statement was cut short
 };
 
 class Script : public eng::Behaviour {
@@ -188,7 +195,8 @@ inline Tween& Tween::then(eng::OpRef operation) {
 }
 
 inline Tween::~Tween() {
-    if (request_.axes == 0) return;  // nothing asked
+    if (request_.axes == 0) return;                                 // nothing asked
+    if (std::uncaught_exceptions() > exceptions_at_start_) return;  // cut short: abandoned
     script_.world().tween(target_, &script_, std::move(request_));
 }
 
