@@ -78,7 +78,4 @@ void call_scene_script(Script& caller, std::string_view script, std::string_view
 // a point on an edge is outside, and an area that draws nothing holds nothing.
 bool strictly_inside(const eng::SceneObject& area, eng::Vec3 point);
 
-// The alpha of an object's sprite (or image view, or label); 0 if it has none.
-float alpha_of(const eng::SceneObject& object);
-
 }  // namespace game

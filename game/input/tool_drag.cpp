@@ -18,10 +18,10 @@ void apply(Script& drag, const ToolRow& row, bool show_hints) {
     for (const ToolStep& s : row.steps) {
         switch (s.kind) {
             case ToolStep::PauseTweens:
-                w.tweens().pause(tool, w.now());
+                w.pause_tweens(tool);
                 break;
             case ToolStep::ResumeTweens:
-                w.tweens().resume(tool, w.now());
+                w.resume_tweens(tool);
                 break;
             case ToolStep::SortingOrder:
                 drag.order(tool.name, s.order);
@@ -52,11 +52,11 @@ std::string_view scene_script(const Script& drag) {
 
 void scrub(Drag& drag, const ScrubArea& a, eng::Vec3 p) {
     if (!strictly_inside(drag.obj(a.area), p) || (a.armed && !(state().*a.armed))) return;
-    if (alpha_of(drag.obj(a.watched)) > 0.1f) {
+    if (drag.obj(a.watched).drawn_alpha() > 0.1f) {
         if (!drag.playing(a.sound)) drag.play(a.sound);
         if (!a.emitter.empty() && !drag.emitting(a.emitter)) drag.emit(a.emitter);
         // Counted in frames, not seconds: a fully opaque sprite takes 113 frames.
-        for (std::string_view d : a.dirt) drag.alpha(d, alpha_of(drag.obj(d)) - 0.008f);
+        for (std::string_view d : a.dirt) drag.alpha(d, drag.obj(d).drawn_alpha() - 0.008f);
         return;
     }
     if (drag.playing(a.sound)) drag.stop(a.sound);

@@ -252,9 +252,9 @@ void DiagnosticTest::startCheck(const UnitCheck& u) {
 Routine DiagnosticTest::diagnose(const UnitCheck& u) {
     co_await wait(kFadeInterval);
     for (;;) {
-        alpha(u.unit, alpha_of(u.unit) - kFadeStep);
-        alpha(u.result, alpha_of(u.result) + kFadeStep);
-        if (!(alpha_of(u.result) < kResultShown)) break;
+        alpha(u.unit, sprite_alpha(u.unit) - kFadeStep);
+        alpha(u.result, sprite_alpha(u.result) + kFadeStep);
+        if (!(sprite_alpha(u.result) < kResultShown)) break;
         co_await wait(kFadeInterval);
     }
 
@@ -414,7 +414,9 @@ void DiagnosticTest::makeDraggable(std::string_view tyre) {
     add_behaviour<ScaleBtnEffect>(tyre);
 }
 
-float DiagnosticTest::alpha_of(std::string_view name) {
+// The sprite's alpha alone, as the cross-fades have always read it: the units
+// and their results are sprites.
+float DiagnosticTest::sprite_alpha(std::string_view name) {
     eng::SceneObject& o = obj(name);
     return o.sprite ? o.sprite->alpha : 0.0f;
 }

@@ -59,7 +59,7 @@ private:
     Routine balance(const TyreBalance& tyre);
     Routine spin(const TyreBalance& tyre);
     void makeDraggable(std::string_view tyre);
-    float alpha_of(std::string_view name);
+    float sprite_alpha(std::string_view name);
 };
 
 }  // namespace game

@@ -312,6 +312,8 @@ void RepairCar::put_out_of_sight(std::string_view object) {
     set_scale(object, 0, 0, 0);
 }
 
+// Only the sprite is read: the marks are sprites, and a mark drawn any other
+// way counts as gone, so that its fade ends at once instead of never.
 bool RepairCar::fade_step(std::string_view mark, float step) {
     eng::SceneObject& o = obj(mark);
     float a = o.sprite ? o.sprite->alpha : 0;
