@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "engine/printable.hpp"
 #include "engine/world.hpp"
 
 namespace eng {
@@ -30,6 +31,13 @@ constexpr double kMaxMagnitude = 1e6;         // positions, sizes, speeds: far b
 constexpr double kMaxParticleRate = 10000;    // per second; an emitter holds at most kMaxParticles anyway
 constexpr int kMaxParticles = 4096;
 constexpr double kMaxFramesPerSecond = 240;
+
+// Control bytes in a name print as nothing: "msgText\0" would read like "msgText".
+bool has_control_byte(std::string_view name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
 
 std::string format_number(double v) {
     std::ostringstream out;
@@ -128,6 +136,12 @@ bool read_bounded(const std::filesystem::path& path, std::string& text, std::str
 
 // The text screened first (see Screen), then parsed.
 bool parse_screened(std::string_view text, json& doc, std::string& problem) {
+    // The parser stops at a NUL byte as at the end of the text: whatever followed
+    // it would pass unread.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        problem = "a NUL byte at byte " + std::to_string(nul) + " (a scene file is text)";
+        return false;
+    }
     Screen screen;
     if (!json::sax_parse(text, &screen) || !screen.problem().empty()) {
         problem = screen.problem().empty() ? std::string("not valid JSON") : screen.problem();
@@ -172,8 +186,14 @@ public:
         const json& v = j_[key];
         if (!v.is_number_integer()) return fail(std::string("\"") + key + "\" must be a whole number");
         // Read wide first: a value beyond 32 bits must be refused, not wrapped.
-        bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
-                                           : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+        // A number without a sign is read as unsigned, and held to both bounds too.
+        bool fits;
+        if (v.is_number_unsigned()) {
+            std::uint64_t u = v.get<std::uint64_t>();
+            fits = u <= static_cast<std::uint64_t>(hi) && (lo <= 0 || u >= static_cast<std::uint64_t>(lo));
+        } else {
+            fits = v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+        }
         if (!fits)
             return fail(std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " +
                         std::to_string(hi));
@@ -257,6 +277,7 @@ public:
                 "the object"))
             return error(out.name, problem);
         r.text("name", out.name, true);
+        if (problem.empty() && has_control_byte(out.name)) r.fail("the name holds a control character");
         r.text("tag", out.tag);
         r.boolean("active", out.active);
         r.vec("position", &out.position.x, 2, 3);
@@ -357,6 +378,7 @@ private:
         if (!r.only({"piece", "set", "suffix"}, "a piece entry") || !r.text("piece", name, true) ||
             !r.text("suffix", suffix))
             return fail(piece_, problem);
+        if (has_control_byte(suffix)) return fail(name, "the suffix holds a control character");
         if (!piece_.empty())
             return fail(piece_, "piece \"" + name + "\": a piece cannot include another piece");
         if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -421,6 +443,10 @@ private:
         if (parts.size() < 2) return bad("a path is object.field");
         for (const std::string& p : parts)
             if (p.empty()) return bad("a path is object.field, with no empty part");
+        // The piece's objects are indexed where they stand: a new list of children
+        // would free the very children that later paths name.
+        if (parts[1] == "children")
+            return bad("a piece's children are its own; set each child's fields by its name");
         auto found = by_name.find(parts[0]);
         if (found == by_name.end()) return bad("the piece has no object \"" + parts[0] + "\"");
         json* at = found->second;
@@ -706,16 +732,22 @@ bool read_scene_content(const std::string& path, World& world, SceneContent& out
     std::string file = std::filesystem::path(path).filename().string();
     std::string text, problem;
     if (!read_bounded(path, text, problem)) {
-        error = file + ": " + problem;
+        error = escape_controls(file + ": " + problem);
         return false;
     }
-    return read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", world, out, error);
+    if (read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", world, out, error))
+        return true;
+    error = escape_controls(error);  // names from the file go to the log and the terminal
+    return false;
 }
 
 bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
                      std::string& error) {
-    return read_scene(text, file, std::filesystem::path(world.asset_root()) / "scenes" / "pieces", world, out,
-                      error);
+    if (read_scene(text, file, std::filesystem::path(world.asset_root()) / "scenes" / "pieces", world, out,
+                   error))
+        return true;
+    error = escape_controls(error);
+    return false;
 }
 
 namespace {

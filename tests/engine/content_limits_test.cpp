@@ -56,6 +56,12 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
          "behaviour \"Recorder\": \"angle\" must be between -1e+06 and 1e+06"},
         {object_with(R"("behaviours": [{"type": "Recorder", "path": [0, {"steps": 4294967297}]}])"),
          "behaviour \"Recorder\": \"steps\" must be between"},
+        {object_with(stars + R"("maxParticles": 0})"), "\"maxParticles\" must be between 1 and 4096"},
+        {object_with(stars + R"("burst": 4097})"), "\"burst\" must be between 0 and 4096"},
+        // The parser would stop at the NUL as at the end and never read what follows.
+        {std::string("{\"objects\": []}\0{\"objects\": [ junk", 31), "a NUL byte at byte 15"},
+        {R"({"objects": [{"name": "msgText\u0000"}]})",
+         "object \"msgText\\x00\": the name holds a control character"},
         {nested_children(20'000), "nested more than 64 levels deep"},
         {nested_children(40), "nested more than 64 levels deep"},
     };
@@ -78,6 +84,8 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
          "piece \"sign\": object \"sign\": \"position\" must be between"},
         {R"({"objects": [{"piece": "hand"}, {"piece": "hand"}]})",
          "object \"hand\": a second object of that name"},
+        {R"({"objects": [{"piece": "hand"}, {"piece": "hand", "suffix": "\u0000"}]})",
+         "piece \"hand\": the suffix holds a control character"},
     };
     for (const Case& c : piece_cases) {
         std::string error = load(c.json);
