@@ -1,5 +1,6 @@
 #include "engine/content.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/printable.hpp"
@@ -31,6 +33,17 @@ constexpr double kMaxMagnitude = 1e6;         // positions, sizes, speeds: far b
 constexpr double kMaxParticleRate = 10000;    // per second; an emitter holds at most kMaxParticles anyway
 constexpr int kMaxParticles = 4096;
 constexpr double kMaxFramesPerSecond = 240;
+// What a scene costs, beyond the size of its file: the objects made, the
+// behaviours, the particles reserved, the labels and the pixels of their text.
+// A shipped scene uses a small part of each (at most some 120 objects, 1,500
+// particles and 150 characters of text).
+constexpr int kMaxObjects = 4096;
+constexpr int kMaxBehaviours = 1024;
+constexpr int kMaxSceneParticles = 16384;  // the sum of the emitters' maxParticles
+constexpr int kMaxLabels = 64;
+constexpr std::size_t kMaxSceneText = 2048;      // characters over every label of the scene
+constexpr std::size_t kMaxLineCharacters = 256;  // one line of a label is one strip of pixels
+constexpr std::size_t kMaxAnimatorFrames = 256;
 
 // Control bytes in a name print as nothing: "msgText\0" would read like "msgText".
 bool has_control_byte(std::string_view name) {
@@ -271,6 +284,8 @@ public:
         out.name = j.is_object() && j.contains("name") && j["name"].is_string()
                        ? j["name"].get<std::string>().substr(0, kMaxNameLength)
                        : "";
+        if (++objects_ > kMaxObjects)
+            return error(out.name, "more than " + std::to_string(kMaxObjects) + " objects in the scene");
         if (!r.only(
                 {"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox",
                  "bounds", "audio", "particles", "animator", "imageView", "text", "behaviours", "children"},
@@ -325,14 +340,18 @@ public:
     bool bind_buttons(std::vector<ObjectContent>& objects) {
         std::vector<ObjectContent*> all;
         collect(objects, all);
+        // Every operation of the scene, with the first behaviour (in load order) declaring it.
+        std::unordered_map<std::string_view, Behaviour*> declared;
+        for (ObjectContent* o : all)
+            for (auto& b : o->behaviours)
+                for (const Operation& op : b->operations()) declared.emplace(op.name, b.get());
         for (ObjectContent* o : all) {
             if (!o->button) continue;
             Behaviour* target = nullptr;
             for (auto& b : o->behaviours)  // the object's own behaviours first
                 if (!target && find_operation(b->operations(), o->button->handler)) target = b.get();
-            for (ObjectContent* other : all)
-                for (auto& b : other->behaviours)
-                    if (!target && find_operation(b->operations(), o->button->handler)) target = b.get();
+            if (auto found = declared.find(o->button->handler); !target && found != declared.end())
+                target = found->second;
             if (!target)
                 return error(o->piece, o->name,
                              "button bound to \"" + o->button->handler +
@@ -568,6 +587,11 @@ private:
             !r.number("spin", s.spin) || !r.vec("area", area, 2, 2) ||
             !r.integer("maxParticles", s.max_particles, 1, kMaxParticles) || !r.integer("order", s.order))
             return false;
+        if ((particles_ += s.max_particles) > kMaxSceneParticles) {
+            problem = "more than " + std::to_string(kMaxSceneParticles) +
+                      " particles in the scene's emitters together (\"maxParticles\")";
+            return false;
+        }
         s.area_x = area[0];
         s.area_y = area[1];
         if (!image(s.image, &p->collection, &p->image, problem)) return false;
@@ -589,6 +613,10 @@ private:
         }
         if (!j.contains("frames") || !j["frames"].is_array() || j["frames"].empty()) {
             problem = "\"frames\" must be a list of image names";
+            return false;
+        }
+        if (j["frames"].size() > kMaxAnimatorFrames) {
+            problem = "more than " + std::to_string(kMaxAnimatorFrames) + " \"frames\"";
             return false;
         }
         for (const json& f : j["frames"]) {
@@ -635,6 +663,23 @@ private:
             problem = "\"align\" must be left, center or right";
             return false;
         }
+        if (++labels_ > kMaxLabels) {
+            problem = "more than " + std::to_string(kMaxLabels) + " text labels in the scene";
+            return false;
+        }
+        if ((text_characters_ += t->text.size()) > kMaxSceneText) {
+            problem = "more than " + std::to_string(kMaxSceneText) +
+                      " characters of text in the scene's labels together";
+            return false;
+        }
+        for (std::size_t start = 0; start <= t->text.size();) {
+            std::size_t end = std::min(t->text.find('\n', start), t->text.size());
+            if (end - start > kMaxLineCharacters) {
+                problem = "a line of text longer than " + std::to_string(kMaxLineCharacters) + " characters";
+                return false;
+            }
+            start = end + 1;
+        }
         if (t->font.find('/') != std::string::npos || t->font.find("..") != std::string::npos) {
             problem = "font \"" + t->font + "\" must be a plain file name";
             return false;
@@ -664,6 +709,10 @@ private:
                 params.erase("type");
             } else {
                 problem = "a behaviour must be a type name or an object with \"type\"";
+                return false;
+            }
+            if (++behaviours_ > kMaxBehaviours) {
+                problem = "more than " + std::to_string(kMaxBehaviours) + " behaviours in the scene";
                 return false;
             }
             if (!world_.registry().has(type)) {
@@ -711,6 +760,9 @@ private:
     std::filesystem::path pieces_dir_;
     std::string piece_;  // the piece being read, empty for the scene's own objects
     std::string message_;
+    // What the scene costs so far, against the k limits above.
+    int objects_ = 0, behaviours_ = 0, particles_ = 0, labels_ = 0;
+    std::size_t text_characters_ = 0;
 };
 
 void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Behaviour*>& loaded) {

@@ -15,6 +15,21 @@ std::string object_with(const std::string& fields) {
     return R"({"objects": [{"name": "a", )" + fields + "}]}";
 }
 
+// A scene of n objects, each with the given fields.
+std::string objects_with(int n, const std::string& fields) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < n; ++i)
+        s += std::string(i ? "," : "") + R"({"name": "o)" + std::to_string(i) + "\"" +
+             (fields.empty() ? "" : ", " + fields) + "}";
+    return s + "]}";
+}
+
+std::string frame_list(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string(i ? ", " : "") + "\"frame1\"";
+    return s;
+}
+
 std::string nested_children(int depth) {
     std::string s = R"({"objects": [)";
     for (int i = 0; i < depth; ++i) s += R"({"name": "d)" + std::to_string(i) + R"(", "children": [)";
@@ -62,6 +77,21 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
         {std::string("{\"objects\": []}\0{\"objects\": [ junk", 31), "a NUL byte at byte 15"},
         {R"({"objects": [{"name": "msgText\u0000"}]})",
          "object \"msgText\\x00\": the name holds a control character"},
+        // What a scene costs beyond its size.
+        {objects_with(4097, ""), "object \"o4096\": more than 4096 objects in the scene"},
+        {objects_with(1025, R"("behaviours": ["Recorder"])"),
+         "object \"o1024\": more than 1024 behaviours in the scene"},
+        {objects_with(5, stars + R"("maxParticles": 4096})"),
+         "object \"o4\": more than 16384 particles in the scene's emitters together"},
+        {objects_with(65, R"("text": {"text": "hi"})"),
+         "object \"o64\": more than 64 text labels in the scene"},
+        {objects_with(9, R"("text": {"text": ")" + std::string(250, 'x') + "\"}"),
+         "object \"o8\": more than 2048 characters of text in the scene's labels together"},
+        {object_with(R"("text": {"text": "short\n)" + std::string(257, 'x') + "\"}"),
+         "a line of text longer than 256 characters"},
+        {object_with(R"("sprite": {"image": "test/frame1"}, "animator": {"frames": [)" + frame_list(257) +
+                     "]}"),
+         "more than 256 \"frames\""},
         {nested_children(20'000), "nested more than 64 levels deep"},
         {nested_children(40), "nested more than 64 levels deep"},
     };
@@ -94,9 +124,16 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
     EXPECT_EQ(load(R"({"objects": [{"piece": "hand"}, {"piece": "hand", "set": {"hand.name": "hand2"}}]})"),
               "");
 
-    // Within the limits all is well: thirty levels of children, a long label, the highest rates.
+    // Within the limits all is well: thirty levels of children, a long label, the highest rates,
+    // the most objects, behaviours, labels and particles.
     EXPECT_EQ(load(nested_children(30)), "");
-    EXPECT_EQ(load(object_with(R"("text": {"text": ")" + std::string(4000, 'x') + "\"}")), "");
+    std::string long_text;
+    for (int line = 0; line < 8; ++line) long_text += std::string(255, 'x') + (line < 7 ? "\\n" : "");
+    EXPECT_EQ(load(object_with(R"("text": {"text": ")" + long_text + "\"}")), "");
+    EXPECT_EQ(load(objects_with(4096, "")), "");
+    EXPECT_EQ(load(objects_with(1024, R"("behaviours": ["Recorder"])")), "");
+    EXPECT_EQ(load(objects_with(64, R"("text": {"text": "hi"})")), "");
+    EXPECT_EQ(load(objects_with(4, stars + R"("maxParticles": 4096})")), "");
     EXPECT_EQ(load(object_with(stars + R"("rate": 10000, "burst": 4096, "maxParticles": 4096})")), "");
 }
 
