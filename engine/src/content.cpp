@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/fonts.hpp"
 #include "engine/printable.hpp"
 #include "engine/world.hpp"
 
@@ -680,8 +681,14 @@ private:
             }
             start = end + 1;
         }
-        if (t->font.find('/') != std::string::npos || t->font.find("..") != std::string::npos) {
+        if (t->font.empty() || t->font == "." || t->font.find('/') != std::string::npos ||
+            t->font.find("..") != std::string::npos) {
             problem = "font \"" + t->font + "\" must be a plain file name";
+            return false;
+        }
+        std::string font_path = world_.asset_root() + "/fonts/" + t->font, font_problem;
+        if (!check_font_file(font_path, font_problem)) {
+            problem = "font \"" + t->font + "\": " + font_problem + " (" + font_path + ")";
             return false;
         }
         t->align = align == "left" ? -1 : (align == "right" ? 1 : 0);

@@ -2,7 +2,9 @@
 // named error, and the values that are accepted are harmless however extreme.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
+#include "engine/content.hpp"
 #include "engine/random.hpp"
 #include "world_fixture.hpp"
 
@@ -225,6 +227,59 @@ TEST_F(WorldTest, ASceneRefusedAtRunTimeShowsAWayBackToTheFirstScene) {
     EXPECT_EQ(w.scene_index(), 0);
     EXPECT_NE(w.find("script"), nullptr);
     EXPECT_EQ(w.find("refusedBack"), nullptr);
+}
+
+// A label's font is read at load: a name that is no file, and a font file cut
+// short or damaged, are refused with the scene instead of failing (or worse,
+// being read past their end) at the first drawn frame.
+TEST_F(WorldTest, ALabelWhoseFontIsNoSoundFontFileIsRefused) {
+    std::filesystem::path fonts = dir / "assets" / "fonts";
+    std::filesystem::create_directories(fonts / "folder.ttf");
+    std::ifstream in(std::filesystem::path(GARAGE_ASSET_DIR) / "fonts" / "Quicksand-Bold.ttf",
+                     std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 40'000u);
+    std::ofstream(fonts / "Quicksand-Bold.ttf", std::ios::binary) << font;
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{100}, std::size_t{1000}, std::size_t{20'000},
+                              font.size() / 2, font.size() - 3})
+        std::ofstream(fonts / ("cut" + std::to_string(bytes) + ".ttf"), std::ios::binary)
+            << font.substr(0, bytes);
+    std::string scrambled = font;  // the table list kept, the tables' insides overwritten
+    for (std::size_t i = 512; i < scrambled.size(); i += 7) scrambled[i] = static_cast<char>(i * 131);
+    std::ofstream(fonts / "scrambled.ttf", std::ios::binary) << scrambled;
+    World w(*platform_, log, registry, (dir / "assets").string());
+
+    auto load_label = [&](const std::string& font_field) {
+        SceneContent content;
+        std::string error;
+        read_scene_text(R"({"objects": [{"name": "label", "text": {"text": "Hi")" + font_field + "}}]}",
+                        "label.json", w, content, error);
+        return error;
+    };
+    EXPECT_EQ(load_label(""), "") << "the default font";
+    EXPECT_EQ(load_label(R"(, "font": "Quicksand-Bold.ttf")"), "");
+    struct Case {
+        std::string font;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "font \"\" must be a plain file name"},
+        {".", "font \".\" must be a plain file name"},
+        {"folder.ttf", "font \"folder.ttf\": no such font file"},
+        {"absent.ttf", "font \"absent.ttf\": no such font file"},
+        {"cut0.ttf", "font \"cut0.ttf\": "},
+        {"cut100.ttf", "font \"cut100.ttf\": "},
+        {"cut1000.ttf", "font \"cut1000.ttf\": "},
+        {"cut20000.ttf", "font \"cut20000.ttf\": "},
+        {"cut" + std::to_string(font.size() / 2) + ".ttf", "font \"cut"},
+        {"cut" + std::to_string(font.size() - 3) + ".ttf", "font \"cut"},  // its last table one byte short
+        {"scrambled.ttf", "font \"scrambled.ttf\": "},
+    };
+    for (const Case& c : cases) {
+        std::string error = load_label(R"(, "font": ")" + c.font + "\"");
+        EXPECT_EQ(error.rfind("label.json: object \"label\": " + std::string(c.message), 0), 0u)
+            << c.font << ": " << error;
+    }
 }
 
 }  // namespace
