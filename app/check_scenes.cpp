@@ -12,6 +12,7 @@
 
 #include "engine/content.hpp"
 #include "engine/log.hpp"
+#include "engine/printable.hpp"
 #include "engine/texts.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         eng::SceneContent content;
         if (!eng::read_scene_content(argv[i], world, content, error)) {
-            std::fprintf(stderr, "%s: error: %s\n", argv[i], error.c_str());
+            std::fprintf(stderr, "%s: error: %s\n", eng::escape_controls(argv[i]).c_str(), error.c_str());
             ++refused;
             continue;
         }
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
             if (!known.count(text))
                 std::fprintf(stderr,
                              "%s: object \"%s\": \"%s\" is in no table of texts: it shows in English\n",
-                             argv[i], name.c_str(), text.c_str());
+                             eng::escape_controls(argv[i]).c_str(), name.c_str(), text.c_str());
         });
     }
     for (const auto& language : eng::text_languages(texts)) {
