@@ -21,6 +21,7 @@
 #include "game/scenes/paint/paint_car.hpp"
 #include "game/scenes/repair/repair_car.hpp"
 #include "game/scenes/tyre_choice/choose_tyre.hpp"
+#include "game/scenes/tyre_choice/page_dot.hpp"
 
 namespace game {
 namespace {
@@ -80,6 +81,9 @@ void install(eng::BehaviourRegistry& r) {
     r.add<Drag1>("Drag1");
     r.add<Drag>("Drag");
     r.add<AdController>("AdController");
+    r.add("PageDot", [](const nlohmann::json& p) {
+        return std::make_unique<PageDot>(p.is_object() ? p.value("page", std::string("tyre")) : std::string("tyre"));
+    });
     r.add("NativeAdPanel", make_native_ad_panel);
 }
 
