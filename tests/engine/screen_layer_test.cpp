@@ -197,6 +197,39 @@ TEST(Camera, TheDesignAreaFitsTheViewLessTheInsetsAndTheBand) {
     }
 }
 
+// A scene that keeps an area a little lower than the design area: a short
+// screen looks that much lower, one with room to spare stays on the origin.
+TEST(Camera, AnAreaKeptLowerMovesTheViewOnlyAsFarAsTheScreenNeeds) {
+    struct Case {
+        int width, height;
+        float band;
+        float middle_y;  // world y at the middle of the view
+    };
+    const Case cases[] = {
+        {1280, 720, 0, -0.35f},  // 16:9: the view is as tall as the kept area
+        {844, 390, 32, -0.35f},  // wider, and under a banner: the same
+        {1024, 768, 0, 0},       // 4:3: 7.2 units tall, the kept area lies inside around the origin
+        {1280, 800, 0, -0.05f},  // 6 units tall: the view goes just low enough
+    };
+    for (const Case& c : cases) {
+        Camera camera;
+        camera.screen_width = c.width;
+        camera.screen_height = c.height;
+        camera.band = c.band;
+        camera.kept = {-4.8f, -3.05f, 4.8f, 2.35f};
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_NEAR(camera.middle().y, c.middle_y, 1e-3);
+        EXPECT_NEAR(camera.middle().x, 0, 1e-6);
+        Rect seen = camera.game_rect();
+        EXPECT_LE(seen.min_y, -3.05f + 1e-3f);
+        EXPECT_GE(seen.max_y, 2.35f - 1e-3f);
+        // The world point at the view's middle is where the screen says it is.
+        Rect v = camera.view_pixels();
+        EXPECT_NEAR(camera.screen_to_world({(v.min_x + v.max_x) / 2, (v.min_y + v.max_y) / 2}).y, c.middle_y,
+                    1e-3);
+    }
+}
+
 TEST(Log, ManyThreadsWriteWithoutLosingALine) {
     Log log;
     log.set_echo(false);

@@ -369,6 +369,9 @@ TEST_F(WorldTest, BadSceneFilesAreRefusedWholeWithTheFileAndObjectNamed) {
         {R"({"objects": [{"name": "a", "animator": {"frames": ["x"]}}]})", "needs a sprite"},
         {R"({"objects": [{"name": "a", "touchBox": {"shape": "star"}}]})",
          "object \"a\": \"shape\" must be box or circle"},
+        {R"({"keptArea": [-4.8, -3.05, 4.8], "objects": []})", "\"keptArea\" must be a list of 4 numbers"},
+        {R"({"keptArea": [-4.8, -3.05, 4.8, 3.05], "objects": []})", "\"keptArea\" must be 9.6 x 5.4"},
+        {R"({"keptArea": [-4.8, -4.2, 4.8, 1.2], "objects": []})", "within 1 unit of the design area"},
     };
     ASSERT_EQ(load(R"({"objects": [{"name": "before"}]})"), "");
     for (const Case& c : cases) {

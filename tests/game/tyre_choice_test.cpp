@@ -75,6 +75,9 @@ TEST(ChooseTyre, ArrowsTurnThePagesAndPressingTheShownPagesArrowChangesNothing) 
         h.tap(step.arrow);
         expect_page(h, 1, !step.page2_shown);
         expect_page(h, 10, step.page2_shown);
+        h.frame();  // the page dots look once a frame
+        EXPECT_EQ(h.obj("pageDot1").sprite->alpha, step.page2_shown ? 0 : 1);
+        EXPECT_EQ(h.obj("pageDot2").sprite->alpha, step.page2_shown ? 1 : 0);
     }
     // Each page keeps the buttons it found by its tag.
     auto& script = *h.obj("ChooseTyre").get<ChooseTyre>();
