@@ -49,9 +49,11 @@ svg("backdrop", 1260, 720,
     <rect x="-10" y="630" width="1280" height="12" fill="#B9B1A3" stroke="none"/>
     <path d="M-10 630 H1270" fill="none"/>
     <path d="M300 642 L270 730 M630 642 V730 M960 642 L990 730" fill="none" stroke="#BDB5A8" stroke-width="4"/>
-    <use href="#tyre" transform="translate(70 695)"/>
-    <use href="#tyre" transform="translate(70 661)"/>
-    <use href="#tyre" transform="translate(1190 695)"/>
+    <!-- tyres stacked in the corners, their foot at y = 660, just above the lowest line the scene
+         always shows (its kept area reaches 3.05 units below the centre, y = 665) -->
+    <use href="#tyre" transform="translate(70 643)"/>
+    <use href="#tyre" transform="translate(70 609)"/>
+    <use href="#tyre" transform="translate(1190 643)"/>
   </g>''')
 
 # --- the car: the lift scene's red car, close up. Wheels are separate images.

@@ -10,6 +10,8 @@
 //   garage.safeArea         {left, top, right, bottom}: CSS pixels kept clear of a notch
 //   garage.soundOn          the sound button's state, remembered between visits
 //   garage.bannerBottom     CSS pixels from the top to the banner band's lower edge, 0 without one
+//   garage.loadScene(n)     loads scene n at the end of the frame, as a scenario's `scene n`
+//                           (tools and tests); false when there is no such scene
 //   garage.query("scene")   any query of the scenario files: a number, true/false
 //                           or text; a query that cannot be answered throws an
 //                           Error whose message says why
@@ -79,6 +81,10 @@
         throw new Error('garage.query("' + text + '"): ' + reply.error);
       }
       return reply.value;
+    },
+    loadScene(index) {
+      if (!gameRunning()) throw new Error('garage.loadScene: the game is still loading');
+      return Module.ccall('garage_load_scene', 'number', ['number'], [Number(index) | 0]) === 1;
     },
     setSound(on) {
       garage.soundOn = Boolean(on);

@@ -84,6 +84,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* garage_query(const char* text) {
     return reply.c_str();
 }
 
+// The page's scene hook, as a scenario's `scene N`: tools and tests start a
+// scene in a game that began at the menu (with its ad controller). 1 when the
+// scene exists and loads at the end of the frame.
+extern "C" EMSCRIPTEN_KEEPALIVE int garage_load_scene(int index) {
+    if (!application || !application->world().has_scene(index)) return 0;
+    application->world().load_scene(index);
+    return 1;
+}
+
 // The page's sound button and M key: on or off, for the whole game.
 extern "C" EMSCRIPTEN_KEEPALIVE void garage_set_sound(int on) {
     if (application) application->platform().audio().set_muted(on == 0);

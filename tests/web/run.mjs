@@ -1003,7 +1003,9 @@ async function animationFrames(page, n) {
     next(n);
   }), n);
 }
-async function playWalk(game, scene) {
+// tapPoint(name), when given, says where a tap on the object goes (its centre otherwise);
+// beforeLine(), when given, runs before each line (to close a full-screen ad).
+async function playWalk(game, scene, { tapPoint = null, beforeLine = null } = {}) {
   const { page } = game;
   const lines = readFileSync(path.join(here, '../../content/scenes', `${scene}.walk`), 'utf8').split('\n');
   const finger = new TouchScreen(game);
@@ -1011,6 +1013,7 @@ async function playWalk(game, scene) {
   for (const raw of lines) {
     const line = raw.replace(/#.*/, '').trim();
     if (!line) continue;
+    if (beforeLine) await beforeLine();
     const [command, ...args] = line.split(/\s+/);
     const where = `${scene}.walk: ${line}`;
     if (command === 'until' || command === 'expect') {
@@ -1019,15 +1022,23 @@ async function playWalk(game, scene) {
       const holds = (v) => COMPARE[op](v, want);
       if (command === 'expect') check(holds(await query(page, what)), `${where}: got ${await query(page, what)}`);
       // The page runs in real time on a busy software renderer: leave it room.
-      else await waitForQuery(page, what, holds, 3000 * Number(seconds ?? 30) + 5000).catch((e) => {
-        throw new Error(`${where}: ${e.message}`);
-      });
+      else {
+        // A full-screen ad may come while the walk waits: beforeLine closes it meanwhile.
+        const deadline = Date.now() + 3000 * Number(seconds ?? 30) + 5000;
+        for (;;) {
+          const got = await waitForQuery(page, what, holds, beforeLine ? 500 : deadline - Date.now()).then(
+            () => true, (e) => (Date.now() > deadline || !beforeLine ? e : false));
+          if (got === true) break;
+          if (got instanceof Error) throw new Error(`${where}: ${got.message}`);
+          await beforeLine();
+        }
+      }
     } else if (command === 'frames' || command === 'hold') {
       await animationFrames(page, Number(args[0]));
     } else if (command === 'wait') {
       await page.waitForTimeout(1000 * Number(args[0]));
     } else if (command === 'tap') {
-      const p = await screenPosition(page, args[0]);
+      const p = tapPoint ? await tapPoint(args[0]) : await screenPosition(page, args[0]);
       await finger.start(p.x, p.y);
       await finger.end(p.x, p.y);
     } else if (command === 'press') {
@@ -1070,6 +1081,77 @@ cases.push({
     game.expectNoErrors();
   },
 });
+
+// The buttons a child reaches for first at the top of a phone's screen: each
+// next button and each colour is tapped on its upper half, where the banner lay
+// before it had a band of its own, at two phone sizes with the banner shown.
+const COLOURS = [['btnGreen', 'green'], ['btnRed', 'red'], ['btnSkyBlue', 'skyBlue'], ['btnBrown', 'brown'],
+  ['btnPink', 'pink'], ['btnBlack', 'black'], ['btnBlue', 'blue']];
+// A point halfway between the top of what the object draws and its middle.
+async function upperHalf(page, name) {
+  const top = await query(page, `${name}.screentop`), bottom = await query(page, `${name}.screenbottom`);
+  const left = await query(page, `${name}.screenleft`), right = await query(page, `${name}.screenright`);
+  return { x: (left + right) / 2, y: top + (bottom - top) / 4 };
+}
+async function tapUpperHalf(game, finger, name) {
+  const { page } = game;
+  const p = await upperHalf(page, name);
+  const band = await query(page, 'bannerbottom');
+  check(band > 0, `no banner's band while tapping ${name}`);
+  check(p.y > band, `${name}'s upper half (y ${p.y.toFixed(1)}) lies under the banner's band (${band})`);
+  await finger.start(p.x, p.y);
+  await finger.end(p.x, p.y);
+  check((await query(page, 'covered')) === false, `a tap on ${name}'s upper half opened something over the game`);
+}
+// A full-screen ad (the tyre shop and the end scene ask for one) is looked at and closed.
+async function closeCoveringAd(page) {
+  if ((await query(page, 'covered')) !== true) return;
+  await page.touchscreen.tap(await query(page, 'closex'), await query(page, 'closey'));
+  await waitForQuery(page, 'covered', (v) => v === false, 5000);
+}
+for (const viewport of [{ width: 844, height: 390 }, { width: 960, height: 432 }]) {
+  cases.push({
+    name: `upper-halves-${viewport.width}x${viewport.height}`,
+    slow: true,
+    about: `at ${viewport.width}x${viewport.height} under a banner, every next button and every colour answers a tap on its upper half`,
+    async run(env) {
+      const game = await env.open({ ...PHONE_LANDSCAPE, viewport }, '?ads=fill');
+      const { page } = game;
+      const finger = new TouchScreen(game);
+      await waitForQuery(page, 'bannerbottom', (v) => v > 0, 30000);
+      // The sound button sits below the band, never in it.
+      const sound = await page.evaluate(() => document.getElementById('sound').getBoundingClientRect().toJSON());
+      check(sound.top >= (await query(page, 'bannerbottom')), `the sound button (top ${sound.top}) lies in the banner's band`);
+      check(await page.evaluate(() => garage.loadScene(1)), 'the page cannot load scene 1');
+      await waitForQuery(page, 'scene', (v) => v === 1, 10000);
+      const options = {
+        tapPoint: async (name) => (/^nextButton\d*$/.test(name) ? upperHalf(page, name) : screenPosition(page, name)),
+        beforeLine: () => closeCoveringAd(page),
+      };
+      for (const scene of ['lift', 'repair', 'diagnostic', 'tyre_choice']) {
+        const index = await query(page, 'scene');
+        await playWalk(game, scene, options);
+        await waitForQuery(page, 'scene', (v) => v === index + 1, 10000);
+      }
+      // Every colour, each painted on before the next can be picked.
+      await waitForQuery(page, 'indication.alpha', (v) => v === 1, 30000);
+      await picture(page, `upper-halves-${viewport.width}-paint.png`);
+      for (const [button, flag] of COLOURS) {
+        await waitForQuery(page, `${button}.enabled`, (v) => v === true, 30000);
+        await tapUpperHalf(game, finger, button);
+        await waitForQuery(page, `state.${flag}`, (v) => v === true, 5000);
+        const gun = await screenPosition(page, 'paintPipe');
+        await finger.start(gun.x, gun.y);
+        await finger.end(gun.x, gun.y);
+        await waitForQuery(page, 'nextButton.enabled', (v) => v === true, 30000);
+      }
+      await playWalk(game, 'paint', { ...options, tapPoint: async (name) => (/^btn(Blue)$/.test(name)
+        ? upperHalf(page, name) : options.tapPoint(name)) });
+      await waitForQuery(page, 'scene', (v) => v === 6, 10000);
+      game.expectNoErrors();
+    },
+  });
+}
 
 const only = process.argv.indexOf('--only') >= 0 ? process.argv[process.argv.indexOf('--only') + 1] : null;
 mkdirSync(pictureDir, { recursive: true });
