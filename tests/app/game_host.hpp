@@ -10,6 +10,7 @@
 
 #include "automation/runner.hpp"
 #include "automation/scenario.hpp"
+#include "cli.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
 #include "tests/common/headless_game.hpp"
@@ -45,6 +46,26 @@ inline std::string read_file(const std::string& path) {
 // A scene's walkthrough as shipped beside its content ("repair" for repair.walk).
 inline std::string walkthrough(const std::string& scene) {
     return read_file(std::string(GARAGE_ASSET_DIR) + "/scenes/" + scene + ".walk");
+}
+
+// The options of the game started headless at one scene on a screen of this size.
+inline Options scene_on_screen(int scene, int width, int height) {
+    Options options;
+    options.headless = true;
+    options.scene = scene;
+    options.width = width;
+    options.height = height;
+    options.asset_root = GARAGE_ASSET_DIR;
+    return options;
+}
+
+// A scene's walkthrough by its content file ("repair.json"), its screenshot lines left out.
+inline Scenario walk_without_pictures(const std::string& content) {
+    Scenario walk = parse_scenario(walkthrough(content.substr(0, content.rfind('.'))));
+    std::erase_if(walk.lines, [](const ScenarioLine& l) {
+        return l.command && l.command->kind == CommandKind::Screenshot;
+    });
+    return walk;
 }
 
 }  // namespace app::testing

@@ -214,22 +214,14 @@ class Layout : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(Layout, WhatAChildTouchesOrIsShownIsWholeOnTheScreenAndClearOfTheBanner) {
     const Screen& screen = GetParam();
-    Options options;
-    options.headless = true;
-    options.scene = screen.scene;
-    options.width = screen.width;
-    options.height = screen.height;
-    options.asset_root = GARAGE_ASSET_DIR;
+    Options options = testing::scene_on_screen(screen.scene, screen.width, screen.height);
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
     BannerBand banner;
     if (screen.banner) app.world().add_screen_layer(banner);
 
-    Scenario walk = parse_scenario(testing::walkthrough(screen.content.substr(0, screen.content.rfind('.'))));
-    std::erase_if(walk.lines, [](const ScenarioLine& l) {
-        return l.command && l.command->kind == CommandKind::Screenshot;
-    });
+    Scenario walk = testing::walk_without_pictures(screen.content);
     LayoutWatch watch(app, screen);
     std::ostringstream lines;
     ScenarioRunner runner(watch, lines);

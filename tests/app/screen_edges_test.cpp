@@ -18,6 +18,7 @@
 #include "automation/scenario.hpp"
 #include "engine/renderer.hpp"
 #include "game/core/scene_table.hpp"
+#include "game_host.hpp"
 
 namespace app {
 namespace {
@@ -275,13 +276,8 @@ TEST_P(ScreenEdges, NothingParkedShowsAndMovingObjectsReachTheEdge) {
     const Screen& screen = GetParam();
     fs::path dir = fs::path(APP_TEST_OUTPUT_DIR) / "screen_edges";
     fs::create_directories(dir);
-    Options options;
-    options.headless = true;
+    Options options = testing::scene_on_screen(screen.scene, screen.width, screen.height);
     options.offscreen_render = true;
-    options.scene = screen.scene;
-    options.width = screen.width;
-    options.height = screen.height;
-    options.asset_root = GARAGE_ASSET_DIR;
     App app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
@@ -290,16 +286,7 @@ TEST_P(ScreenEdges, NothingParkedShowsAndMovingObjectsReachTheEdge) {
     EdgeWatch watch(app, screen, dir);
     watch.look_at_start();
 
-    std::string walk_file = std::string(GARAGE_ASSET_DIR) + "/scenes/" +
-                            screen.content.substr(0, screen.content.rfind('.')) + ".walk";
-    std::ifstream in(walk_file);
-    ASSERT_TRUE(in) << "no walkthrough " << walk_file;
-    std::stringstream text;
-    text << in.rdbuf();
-    Scenario walk = parse_scenario(text.str());
-    std::erase_if(walk.lines, [](const ScenarioLine& l) {
-        return l.command && l.command->kind == CommandKind::Screenshot;
-    });
+    Scenario walk = testing::walk_without_pictures(screen.content);
     std::ostringstream lines;
     ScenarioRunner runner(watch, lines);
     RunResult result = runner.run(walk);
