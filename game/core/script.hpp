@@ -147,10 +147,6 @@ public:
     void stop_animate(std::string_view name) { world().stop_animator(obj(name)); }
 
     // --- behaviours, time and scenes
-    template <class Effect, class... Args>
-    Effect& add_effect(std::string_view name, Args&&... args) {
-        return world().add<Effect>(obj(name), std::forward<Args>(args)...);
-    }
     // Attaches a behaviour at run time (a drag, an effect); its start-up runs at once.
     template <class T, class... Args>
     T& add_behaviour(std::string_view name, Args&&... args) {
@@ -176,6 +172,13 @@ public:
     // By name, only where the name itself comes from data at run time.
     void call_after_named(std::string_view operation, double delay) {
         world().call_after(*this, operation, delay);
+    }
+
+    // Member(I) of the script S as an operation of its own: the twins of an
+    // OperationFamily (operation_family.hpp).
+    template <class S, auto Member, int I>
+    auto family_member() {
+        return (static_cast<S*>(this)->*Member)(I);
     }
 
     // The table name of one of this script's operations. An operation missing
