@@ -12,7 +12,7 @@
 #include "game/effects/persistence.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
-#include "game/scenes/diagnostic/diagnostic_test.hpp"
+#include "game/scenes/diagnostic/diagnostic.hpp"
 #include "game/scenes/end/end.hpp"
 #include "game/scenes/lift/lift_car.hpp"
 #include "game/scenes/main_menu/main_menu.hpp"  // also store_page_address
