@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 
 #ifndef GARAGE_VERSION
 #define GARAGE_VERSION "0.0.0"

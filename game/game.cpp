@@ -6,7 +6,7 @@
 #include "engine/world.hpp"
 #include "game/ads/ad_controller.hpp"
 #include "game/ads/native_ad_panel.hpp"
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
