@@ -299,7 +299,7 @@ void RepairCar::start_motion(const Motion& m) {
         return;
     }
     {
-        Tween t = move(m.object);
+        TweenBuilder t = move(m.object);
         t.x(m.a).time(m.time).ease(Easing::Linear);
         if (!std::isnan(m.b)) t.y(m.b);
     }

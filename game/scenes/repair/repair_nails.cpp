@@ -32,7 +32,7 @@ void hand_over(Script& s, std::string_view nail, std::string_view holder) {
 // the nail or to the plate, then the step's routine of the same number goes on.
 void RepairCar::nail_step(int index) {
     const NailStep& step = kNailCycle[index];
-    Tween t = move("sizor");
+    TweenBuilder t = move("sizor");
     t.x(step.snap_x).y(step.snap_y).time(0.25f).ease(Easing::Linear).then(kNailStepActions.op(index));
     if (step.snap_local) t.local();
 }
