@@ -512,6 +512,16 @@ void World::end_of_frame() {
         destroy_now(doomed);
         doomed.clear();
     }
+    if (page_damaged_) {
+        // A scene without its pictures (an invisible button, a missing tool)
+        // cannot be played: the friendly screen offers the way back instead.
+        page_damaged_ = false;
+        if (scene_index_ != kRefusedScene) {
+            pending_scene_ = -1;
+            show_refused_scene();
+            return;
+        }
+    }
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
         // A scene whose data has not come yet waits for it, frame after frame,

@@ -271,6 +271,7 @@ private:
 
     std::vector<DrawItem> draw_items_;  // render's list, kept between frames
     bool scene_pages_changed_ = false;  // a scene was loaded since the last render
+    bool page_damaged_ = false;         // a page of the scene could not be read: the refused screen shows
 
     struct PostedJob {
         BehaviourHandle owner;
