@@ -13,9 +13,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/behaviour_registry.hpp"
 #include "engine/fonts.hpp"
+#include "engine/images.hpp"
 #include "engine/printable.hpp"
-#include "engine/world.hpp"
 
 namespace eng {
 namespace {
@@ -170,7 +171,7 @@ bool parse_screened(std::string_view text, json& doc, std::string& problem) {
 }
 
 bool read_scene(std::string_view text, const std::string& file, const std::filesystem::path& pieces_dir,
-                World& world, SceneContent& out, std::string& error);
+                const ContentContext& context, SceneContent& out, std::string& error);
 
 class Reader {
 public:
@@ -262,8 +263,8 @@ private:
 
 class SceneReader {
 public:
-    SceneReader(World& world, std::string file, std::filesystem::path pieces_dir)
-        : world_(world), file_(std::move(file)), pieces_dir_(std::move(pieces_dir)) {}
+    SceneReader(const ContentContext& context, std::string file, std::filesystem::path pieces_dir)
+        : context_(context), file_(std::move(file)), pieces_dir_(std::move(pieces_dir)) {}
 
     // A list of objects, where an entry may be a shared piece instead.
     bool object_list(const json& list, std::vector<ObjectContent>& out) {
@@ -489,7 +490,7 @@ private:
     bool image(const std::string& ref, const ImageCollection** coll, const ImageInfo** info,
                std::string& problem) {
         std::string err;
-        *info = world_.resolve_image(ref, coll, err);
+        *info = context_.images.resolve(ref, coll, err);
         if (!*info) problem = err;
         return *info != nullptr;
     }
@@ -556,14 +557,13 @@ private:
             problem = "sound \"" + a->sound + "\" must be a plain name";
             return false;
         }
-        std::string path = world_.asset_root() + "/sounds/" + a->sound + ".ogg";
+        std::string path = sound_file(context_.asset_root, a->sound);
         std::error_code ec;  // never the throwing overload: the name comes from the file
         if (!std::filesystem::is_regular_file(path, ec)) {
             problem = "no sound \"" + a->sound + "\" (" + path + ")";
             return false;
         }
-        a->id = world_.audio().load(path);
-        out.audio = std::move(a);
+        out.audio = std::move(a);  // loaded as the scene is built
         return true;
     }
 
@@ -686,7 +686,7 @@ private:
             problem = "font \"" + t->font + "\" must be a plain file name";
             return false;
         }
-        std::string font_path = world_.asset_root() + "/fonts/" + t->font, font_problem;
+        std::string font_path = context_.asset_root + "/fonts/" + t->font, font_problem;
         if (!check_font_file(font_path, font_problem)) {
             problem = "font \"" + t->font + "\": " + font_problem + " (" + font_path + ")";
             return false;
@@ -722,7 +722,7 @@ private:
                 problem = "more than " + std::to_string(kMaxBehaviours) + " behaviours in the scene";
                 return false;
             }
-            if (!world_.registry().has(type)) {
+            if (!context_.registry.has(type)) {
                 problem = "unknown behaviour \"" + type + "\"";
                 return false;
             }
@@ -735,7 +735,7 @@ private:
             }
             std::unique_ptr<Behaviour> made;
             try {
-                made = world_.registry().create(type, params);
+                made = context_.registry.create(type, params);
             } catch (const std::exception& e) {
                 problem = "behaviour \"" + type + "\": " + e.what();
                 return false;
@@ -762,7 +762,7 @@ private:
         return "";
     }
 
-    World& world_;
+    const ContentContext& context_;
     std::string file_;
     std::filesystem::path pieces_dir_;
     std::string piece_;  // the piece being read, empty for the scene's own objects
@@ -772,37 +772,29 @@ private:
     std::size_t text_characters_ = 0;
 };
 
-void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Behaviour*>& loaded) {
-    SceneObject& o = world.create(c.name, parent);
-    o.tag = c.tag;
-    o.active = c.active;
-    o.position = c.position;
-    o.rotation = c.rotation;
-    o.scale = c.scale;
-    static_cast<Components&>(o) = std::move(static_cast<Components&>(c));
-    for (auto& b : c.behaviours) loaded.push_back(&world.attach_behaviour(o, std::move(b)));
-    if (o.animator && o.animator->play_on_load) world.play_animator(o);
-    for (auto& child : c.children) build(child, world, &o, loaded);
-}
-
 }  // namespace
 
-bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error) {
+std::string sound_file(const std::string& asset_root, std::string_view sound) {
+    return asset_root + "/sounds/" + std::string(sound) + ".ogg";
+}
+
+bool read_scene_content(const std::string& path, const ContentContext& context, SceneContent& out,
+                        std::string& error) {
     std::string file = std::filesystem::path(path).filename().string();
     std::string text, problem;
     if (!read_bounded(path, text, problem)) {
         error = escape_controls(file + ": " + problem);
         return false;
     }
-    if (read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", world, out, error))
+    if (read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", context, out, error))
         return true;
     error = escape_controls(error);  // names from the file go to the log and the terminal
     return false;
 }
 
-bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
-                     std::string& error) {
-    if (read_scene(text, file, std::filesystem::path(world.asset_root()) / "scenes" / "pieces", world, out,
+bool read_scene_text(std::string_view text, const std::string& file, const ContentContext& context,
+                     SceneContent& out, std::string& error) {
+    if (read_scene(text, file, std::filesystem::path(context.asset_root) / "scenes" / "pieces", context, out,
                    error))
         return true;
     error = escape_controls(error);
@@ -812,7 +804,7 @@ bool read_scene_text(std::string_view text, const std::string& file, World& worl
 namespace {
 
 bool read_scene(std::string_view text, const std::string& file, const std::filesystem::path& pieces_dir,
-                World& world, SceneContent& out, std::string& error) {
+                const ContentContext& context, SceneContent& out, std::string& error) {
     json doc;
     std::string problem;
     if (!parse_screened(text, doc, problem)) {
@@ -837,7 +829,7 @@ bool read_scene(std::string_view text, const std::string& file, const std::files
             return false;
         }
     }
-    SceneReader reader(world, file, pieces_dir);
+    SceneReader reader(context, file, pieces_dir);
     if (!reader.object_list(doc["objects"], out.objects) || !reader.unique_names(out.objects) ||
         !reader.bind_buttons(out.objects) || !reader.required_objects(out.objects)) {
         error = reader.message();
@@ -847,9 +839,5 @@ bool read_scene(std::string_view text, const std::string& file, const std::files
 }
 
 }  // namespace
-
-void instantiate_scene_content(SceneContent& content, World& world, std::vector<Behaviour*>& loaded) {
-    for (auto& o : content.objects) build(o, world, nullptr, loaded);
-}
 
 }  // namespace eng

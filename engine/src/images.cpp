@@ -229,4 +229,24 @@ const ImageCollection* ImageLibrary::collection(const std::string& name, std::st
     return result;
 }
 
+const ImageInfo* ImageLibrary::resolve(std::string_view reference, const ImageCollection** collection,
+                                       std::string& error) {
+    auto slash = reference.find('/');
+    if (slash == std::string_view::npos) {
+        error = "image \"" + std::string(reference) + "\" must be written collection/image";
+        return nullptr;
+    }
+    std::string coll(reference.substr(0, slash));
+    const ImageCollection* c = this->collection(coll, error);
+    if (!c) return nullptr;
+    const ImageInfo* info = c->find(reference.substr(slash + 1));
+    if (!info) {
+        error =
+            "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
+        return nullptr;
+    }
+    if (collection) *collection = c;
+    return info;
+}
+
 }  // namespace eng
