@@ -43,7 +43,7 @@ asan-test: deps
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@test -f build/fuzz/CMakeCache.txt || cmake --preset fuzz
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_web_address
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_web_address fuzz_font_reader fuzz_png_reader fuzz_sound_reader
 	scripts/fuzz-run $(FUZZ_SECONDS)
 
 # The monkey for a million pointer events and the memory check for a thousand
