@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/printable.hpp"
 #include "game/ads/test_network.hpp"
 
 #ifndef GARAGE_VERSION
@@ -91,10 +92,10 @@ const ParsedOption kParsedOptions[] = {
      }},
 };
 
-CommandLine fail(std::string message) {
+CommandLine fail(const std::string& message) {
     CommandLine c;
     c.action = CommandLine::Action::Error;
-    c.error = std::move(message);
+    c.error = eng::escape_controls(message);  // it echoes what was typed, which may hold anything
     return c;
 }
 
