@@ -31,7 +31,7 @@ RunResult ScenarioRunner::run(const Scenario& scenario) {
         checks = checks || (line.command && (line.command->kind == CommandKind::Expect ||
                                              line.command->kind == CommandKind::Until ||
                                              line.command->kind == CommandKind::Screenshot));
-    if (!checks && result_.failed == 0) {
+    if (require_checks_ && !checks && result_.failed == 0) {
         ++result_.failed;
         out_ << "FAIL the scenario checks nothing: it has no expect, until or screenshot line\n";
     }
@@ -208,6 +208,7 @@ void ScenarioRunner::fail(const ScenarioLine& line, const std::string& message) 
 
 int run_scenario(ScenarioHost& host, const Scenario& scenario, std::ostream& out) {
     ScenarioRunner runner(host, out);
+    runner.require_checks();
     return runner.run(scenario).exit_code();
 }
 
