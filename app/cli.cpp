@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/printable.hpp"
 #include "game/ads/offline_network.hpp"
 
 #ifndef GARAGE_VERSION
@@ -105,10 +106,10 @@ const ParsedOption kParsedOptions[] = {
      }},
 };
 
-CommandLine fail(std::string message) {
+CommandLine fail(const std::string& message) {
     CommandLine c;
     c.action = CommandLine::Action::Error;
-    c.error = std::move(message);
+    c.error = eng::escape_controls(message);  // it echoes what was typed, which may hold anything
     return c;
 }
 

@@ -74,6 +74,10 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--mute=yes"}, "takes no value"},
         {{"--window", "--headless"}, "cannot go together"},
         {{"--scenario", "a", "--autoplay"}, "cannot go together"},
+        // What was typed is echoed escaped: no terminal control, no broken UTF-8.
+        {{"--\x1b]0;title\x07"}, "unknown option \"--\\x1b]0;title\\x07\""},
+        {{"--caf\xe9"}, "unknown option \"--caf\\xe9\""},
+        {{"--size", "6\r40x480"}, "not \"6\\x0d40x480\""},
     };
     for (const Case& c : cases) {
         CommandLine result = parse_command_line(c.args);
