@@ -17,8 +17,8 @@ garage = sys.argv[1]
 work = tempfile.mkdtemp(prefix="garage-signals-")
 long_scenario = os.path.join(work, "long.scenario")
 with open(long_scenario, "w") as f:
-    # A picture first, then a day of game time (minutes of frames even unhurried).
-    f.write("frames 1\nscreenshot first.png\nwait 86400\n")
+    # A picture first, then a day of game time (an hour is the most one line may wait).
+    f.write("frames 1\nscreenshot first.png\n" + "wait 3600\n" * 24)
 
 # name, arguments, the stdout text that says the run is under way (None: a moment's wait)
 RUNS = [
