@@ -14,14 +14,14 @@ struct ImageInfo {
     std::string name;
     int page = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates on the page, v down
-    float width = 1, height = 1;          // world units
+    float width = 1, height = 1;           // world units
 };
 
 struct ImageCollection {
     std::string name;
-    std::vector<std::string> page_files;   // PNG paths
-    std::vector<unsigned> page_textures;   // GL texture ids, filled by the renderer (0: not on the GPU)
-    std::vector<bool> page_failed;         // pages that could not be loaded (said once in the log)
+    std::vector<std::string> page_files;  // PNG paths
+    std::vector<unsigned> page_textures;  // GL texture ids, filled by the renderer (0: not on the GPU)
+    std::vector<bool> page_failed;        // pages that could not be loaded (said once in the log)
     std::map<std::string, ImageInfo, std::less<>> images;
     const ImageInfo* find(std::string_view image) const {
         auto it = images.find(image);
@@ -37,9 +37,14 @@ public:
     void set_root(std::string root) { root_ = std::move(root); }
     const std::string& root() const { return root_; }
     std::map<std::string, std::unique_ptr<ImageCollection>>& loaded() { return loaded_; }
-    // The GL context went: every page is uploaded again when next drawn.
+    // The GL context went: every page is uploaded again when next drawn, also
+    // one that failed (a page uploaded while the context was being lost fails
+    // with nothing wrong in its file).
     void forget_textures() {
-        for (auto& [name, collection] : loaded_) collection->page_textures.clear();
+        for (auto& [name, collection] : loaded_) {
+            collection->page_textures.clear();
+            collection->page_failed.clear();
+        }
     }
 
 private:

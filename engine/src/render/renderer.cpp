@@ -404,6 +404,10 @@ bool Renderer::init(std::string& error) {
     return true;
 }
 
+bool Renderer::ready() const {
+    return impl_->ready;
+}
+
 unsigned Renderer::white_texture() const {
     return impl_->white;
 }
