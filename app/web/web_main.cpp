@@ -43,10 +43,12 @@ EM_BOOL run_frame(double timestamp_ms, void*) {
     platform::web_frame_started(timestamp_ms);
     // A hidden page may still get a few (throttled) frames, and a covered one
     // gets them all: no game time passes in them. The first frame is drawn
-    // whatever the page shows, so that the loading screen can go.
-    if (first_frame_shown && platform::web_page_still()) return EM_TRUE;
+    // whatever the page shows, so that the loading screen can go; the game
+    // does not start before it can be seen (the context may be lost).
+    if (first_frame_shown ? platform::web_page_still() : !application->platform().can_render())
+        return EM_TRUE;
     if (!application->frame()) return EM_FALSE;
-    if (!first_frame_shown) {
+    if (!first_frame_shown && application->frames_drawn() > 0) {
         first_frame_shown = true;
         page_first_frame();
     }
