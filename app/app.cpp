@@ -252,7 +252,7 @@ bool App::write_picture(const std::string& path, std::string& error) {
 }
 
 bool App::screenshot(const std::string& file, std::string& error) {
-    if (!renderer_ || !platform_->can_render()) {
+    if (!platform_->can_render() || !graphics_ready()) {
         error = "no picture can be made here (headless without an offscreen context)";
         return false;
     }

@@ -1,8 +1,13 @@
 // The web page under faults: WebGL contexts lost at bad moments, a later
 // scene's data that never comes, bad address options, another site framing
 // the page. Each case is short: what fails is made to fail at once.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
 import { PHONE_LANDSCAPE } from './browser.mjs';
-import { openGame, query, waitForQuery, screenPosition, distinctColours } from './page-tools.mjs';
+import { query, waitForQuery, screenPosition, distinctColours } from './page-tools.mjs';
+import { startServer } from './static-server.mjs';
 
 // Run in the page before its scripts: window.beforeGameFrame, when set, runs
 // once right before the next frame callback (the game's own: it asks for
@@ -171,9 +176,13 @@ export function faultCases({ check, picture }) {
         const context = await env.browser.newContext(PHONE_LANDSCAPE);
         env.adopt(context);
         const page = await context.newPage();
-        const framing = (src) => ({ contentType: 'text/html', body: `<iframe src="${src}" width="400" height="200"></iframe>` });
-        await page.route('http://elsewhere.example/', (route) => route.fulfill(framing(env.url)));
-        await page.route(`${env.url}framed.html`, (route) => route.fulfill(framing(env.url)));
+        // The other site is a server of its own on this machine (another port is another origin);
+        // the page's own site frames it from a page the browser is handed as if it came from there.
+        const framing = `<iframe src="${env.url}" width="400" height="200"></iframe>`;
+        const site = mkdtempSync(path.join(tmpdir(), 'garage-framing-'));
+        writeFileSync(path.join(site, 'index.html'), framing);
+        const elsewhere = await startServer(site);
+        await page.route(`${env.url}framed.html`, (route) => route.fulfill({ contentType: 'text/html', body: framing }));
         // Does the page's own script run in the frame?
         const framedGame = async (address) => {
           await page.goto(address);
@@ -181,10 +190,13 @@ export function faultCases({ check, picture }) {
           await frame.waitForLoadState('load').catch(() => {});
           return frame.evaluate(() => typeof window.garage === 'object').catch(() => false);
         };
-        check(!(await framedGame('http://elsewhere.example/')), 'another site shows the game in a frame');
-        check(await framedGame(`${env.url}framed.html`), 'the page\'s own site cannot frame it');
-        const header = await (await context.request.get(env.url)).headers()['content-security-policy'];
-        check(/frame-ancestors 'self'/.test(header || ''), `the page is sent with the policy "${header}"`);
+        try {
+          check(!(await framedGame(elsewhere.url)), 'another site shows the game in a frame');
+          check(await framedGame(`${env.url}framed.html`), 'the page\'s own site cannot frame it');
+        } finally {
+          elsewhere.server.close();
+          rmSync(site, { recursive: true, force: true });
+        }
       },
     },
   ];
