@@ -404,10 +404,6 @@ bool Renderer::init(std::string& error) {
     return true;
 }
 
-bool Renderer::ready() const {
-    return impl_->ready;
-}
-
 unsigned Renderer::white_texture() const {
     return impl_->white;
 }
@@ -421,6 +417,10 @@ std::size_t Renderer::texture_count() const {
     std::size_t own = 0;
     for (const auto& [id, t] : m.texts) own += t.texture != m.text_page;
     return m.page_textures.size() + own + (m.text_page ? 1 : 0) + (m.white ? 1 : 0);
+}
+
+bool Renderer::has_context() const {
+    return impl_->ready;
 }
 
 bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
