@@ -210,6 +210,7 @@ public:
     platform::Audio& audio() { return platform_.audio(); }
     platform::Platform& platform() { return platform_; }
     const std::string& asset_root() const { return asset_root_; }
+    const std::string& font_dir() const { return font_dir_; }  // the .ttf files
     const BehaviourRegistry& registry() const { return registry_; }
 
     // Draws every visible object through the renderer.
@@ -250,6 +251,7 @@ private:
     Log& log_;
     const BehaviourRegistry& registry_;
     std::string asset_root_;
+    std::string font_dir_;  // made once: drawing asks for it at every label
     Random random_;
     TweenSystem tweens_;
     ImageLibrary images_;
