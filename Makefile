@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 GARAGE := $(BUILD)/app/garage
 
-.PHONY: play test tsan deps build demo bench web serve clean asan-test fuzz soak
+.PHONY: play test tsan deps build demo bench web serve clean asan-test fuzz soak package
 
 deps:
 	@scripts/install-deps
@@ -67,10 +67,11 @@ tsan: deps
 
 demo: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  $(GARAGE) --autoplay; \
+	  $(GARAGE) --autoplay $(if $(DEMO_LANG),--lang $(DEMO_LANG)); \
 	else \
 	  rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && \
-	  $(GARAGE) --autoplay --headless --screenshot-dir $(BUILD)/demo $(if $(DEMO_SIZE),--size $(DEMO_SIZE)) && \
+	  $(GARAGE) --autoplay --headless --screenshot-dir $(BUILD)/demo $(if $(DEMO_SIZE),--size $(DEMO_SIZE)) \
+	    $(if $(DEMO_LANG),--lang $(DEMO_LANG)) && \
 	  echo "demo pictures: $(BUILD)/demo"; \
 	fi
 
@@ -86,6 +87,13 @@ web: deps
 # Serves build/web on 127.0.0.1 and prints the address.
 serve: web
 	scripts/web-serve
+
+# The desktop game as a Debian package (build/release/little-garage_VERSION_ARCH.deb),
+# checked as packagers check it.
+package: build
+	@GARAGE_PACKAGE=1 scripts/install-deps
+	cd $(BUILD) && cpack
+	lintian --fail-on error $(BUILD)/little-garage_*.deb
 
 clean:
 	rm -rf build
