@@ -420,6 +420,7 @@ bool World::set_language(const std::string& code, std::string& error) {
     for (const std::string& key : missing)
         log_.write("texts/" + code + ".json: text \"" + key + "\" is missing: English is shown");
     texts_ = std::move(table);
+    images_.set_language(code);
     return true;
 }
 
