@@ -82,7 +82,8 @@ void install(eng::BehaviourRegistry& r) {
     r.add<Drag>("Drag");
     r.add<AdController>("AdController");
     r.add("PageDot", [](const nlohmann::json& p) {
-        return std::make_unique<PageDot>(p.is_object() ? p.value("page", std::string("tyre")) : std::string("tyre"));
+        return std::make_unique<PageDot>(p.is_object() ? p.value("page", std::string("tyre"))
+                                                       : std::string("tyre"));
     });
     r.add("NativeAdPanel", make_native_ad_panel);
 }
