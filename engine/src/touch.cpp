@@ -45,7 +45,9 @@ bool hit(const SceneObject& o, Vec2 world) {
 
 }  // namespace
 
-bool TouchRouter::hit(const SceneObject& o, Vec2 world) { return eng::hit(o, world); }
+bool TouchRouter::hit(const SceneObject& o, Vec2 world) {
+    return eng::hit(o, world);
+}
 
 SceneObject* TouchRouter::hit_test(const std::vector<std::unique_ptr<SceneObject>>& objects, Vec2 w) {
     SceneObject* best = nullptr;
@@ -71,13 +73,20 @@ void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>&
     auto touch_for = [&camera](std::int64_t finger, Vec2 screen) {
         return Touch{finger, screen, camera.screen_to_world(screen)};
     };
+    // A finger's held frames and its release go only to the behaviours its
+    // press reached: a drag added to the object while the finger stays down
+    // (the scissors get a new one after each take) waits for a press of its own.
     // Gathered into a list kept from frame to frame: a held finger asks for it every frame.
-    auto touch_behaviours = [this](SceneObject* o) -> const std::vector<Behaviour*>& {
+    auto pressed_behaviours = [this](std::int64_t finger) -> const std::vector<Behaviour*>& {
         listeners_.clear();
-        if (o)
-            for (auto& b : o->behaviours())
-                if (!b->removal_pending() && b->handles_touch()) listeners_.push_back(b.get());
+        for (const Pressed& p : pressed_)
+            if (p.finger == finger && !p.behaviour.alive.expired() &&
+                !p.behaviour.behaviour->removal_pending())
+                listeners_.push_back(p.behaviour.behaviour);
         return listeners_;
+    };
+    auto forget_finger = [this](std::int64_t finger) {
+        std::erase_if(pressed_, [finger](const Pressed& p) { return p.finger == finger; });
     };
     for (const auto& ev : events) {
         Vec2 screen{ev.x, ev.y};
@@ -90,7 +99,11 @@ void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>&
             SceneObject* target = world.hit_test(screen);
             fingers_.push_back({ev.finger, target ? target->id() : 0, screen});
             if (!multi_touch_) primary_finger_ = ev.finger;
-            for (Behaviour* b : touch_behaviours(target))
+            if (target)
+                for (auto& b : target->behaviours())
+                    if (!b->removal_pending() && b->handles_touch())
+                        pressed_.push_back({ev.finger, b->handle()});
+            for (Behaviour* b : pressed_behaviours(ev.finger))
                 world.run_guarded(*b, "press", [&] { b->touch_down(touch_for(ev.finger, screen)); });
         } else if (ev.kind == Kind::Move) {
             if (it != fingers_.end()) it->screen = screen;
@@ -101,9 +114,13 @@ void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>&
             fingers_.erase(it);
             if (f.finger == primary_finger_) primary_finger_ = -1;
             SceneObject* target = world.by_id(f.target);
-            if (!target || target->destroy_pending()) continue;
-            for (Behaviour* b : touch_behaviours(target))
+            if (!target || target->destroy_pending()) {
+                forget_finger(f.finger);
+                continue;
+            }
+            for (Behaviour* b : pressed_behaviours(f.finger))
                 world.run_guarded(*b, "release", [&] { b->touch_up(touch_for(f.finger, screen)); });
+            forget_finger(f.finger);
             // A button acts when the finger is lifted over the button it pressed.
             if (target->button && target->button->enabled && target->button->target &&
                 target->active_in_hierarchy() && hit(*target, camera.screen_to_world(screen)))
@@ -115,13 +132,14 @@ void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>&
         FingerState f = fingers_[i];
         SceneObject* target = world.by_id(f.target);
         if (!target || target->destroy_pending()) continue;
-        for (Behaviour* b : touch_behaviours(target))
+        for (Behaviour* b : pressed_behaviours(f.finger))
             world.run_guarded(*b, "drag", [&] { b->touch_held(touch_for(f.finger, f.screen)); });
     }
 }
 
 void TouchRouter::reset() {
     fingers_.clear();
+    pressed_.clear();
     primary_finger_ = -1;
 }
 
