@@ -4,11 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/chosen_wheels.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/input/pipe_drag.hpp"
+#include "game/scenes/paint/nozzle_follow.hpp"
 
 namespace game {
 namespace {
@@ -57,15 +59,27 @@ constexpr std::string_view kHiddenAtStart[] = {"indication", "indication2", "ind
                                                "cell2",      "cell3",       "cell4",       "cell5"};
 
 const MessageDialogue kPaintDialogue = {
-    .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &PaintCar::playMsgSound1,
-    .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
+    .in_y = 0.07f,
+    .in_time = 1.5f,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &PaintCar::playMsgSound1,
+    .out_y = -4.5f,
+    .out_time = 1.5f,
+    .out_delay = 2.5f,
+    .out_easing = Easing::InElastic,
     .on_exit = &PaintCar::indication1,
 };
 
 const MessageDialogue kChargeDialogue = {
     .board = "msgDialouge2",
-    .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &PaintCar::playMsgSound2,
-    .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
+    .in_y = 0.07f,
+    .in_time = 1.5f,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &PaintCar::playMsgSound2,
+    .out_y = -4.5f,
+    .out_time = 1.5f,
+    .out_delay = 2.5f,
+    .out_easing = Easing::InElastic,
     .on_exit = &PaintCar::indication2,
 };
 
@@ -78,7 +92,7 @@ constexpr std::string_view kOwnObjects[] = {
     "indication3", "battery",      "chargingMachine", "machineButton",
     "msgDialouge", "msgSound",     "msgDialouge2",    "msgSound2",
     "blip",        "finalSound",   "stars",           "stars1",
-    "stars2",
+    "stars2",      "wheel1",       "wheel2",          NozzleFollow::kNozzle,
 };
 
 template <int... I>
@@ -145,6 +159,8 @@ void PaintCar::start() {
     setTimeButtons(false);
     for (std::string_view name : kHiddenAtStart) hide(name);
     set_scale("chargingMachine", 0, 0, 0);
+    // The car came from the tyre scene on its new wheels.
+    wear_chosen_wheels(*this, "wheel1", "wheel2");
 
     GameManager* state = GameManager::Instance();
     for (const ColourRow& c : kColours) state->*c.flag = false;
@@ -157,9 +173,13 @@ void PaintCar::start() {
 
 // --- painting -----------------------------------------------------------------
 
-void PaintCar::showMsgDialouge() { begin_message_dialogue(*this, kPaintDialogue); }
+void PaintCar::showMsgDialouge() {
+    begin_message_dialogue(*this, kPaintDialogue);
+}
 
-void PaintCar::playMsgSound1() { play("msgSound"); }
+void PaintCar::playMsgSound1() {
+    play("msgSound");
+}
 
 void PaintCar::indication1() {
     setColourButtons(true);
@@ -181,18 +201,22 @@ void PaintCar::pipeAction() {
     for (const ColourRow& c : kColours) {
         if (!(state->*c.flag)) continue;
         emit(c.emitter);
+        add_behaviour<NozzleFollow>(c.emitter);  // the child may move the gun while it sprays
         play("paintSound");
         call_after_named(c.finish, 4);
     }
 }
 
-void PaintCar::setPipeCheck() { GameManager::Instance()->pipeCheck = true; }
+void PaintCar::setPipeCheck() {
+    GameManager::Instance()->pipeCheck = true;
+}
 
 // After the charging half has taken the pipe away, a finish still due ends at
 // the pipe: the car keeps its picture and nothing celebrates.
 void PaintCar::finishColour(int c) {
     const ColourRow& colour = kColours[c];
     stop_emit(colour.emitter);
+    remove_behaviour<NozzleFollow>(colour.emitter);
     stop("paintSound");
     remove_behaviour<Drag1>("paintPipe");
     pause_tweens("paintPipe");
@@ -200,7 +224,9 @@ void PaintCar::finishColour(int c) {
     celebrations();
 }
 
-void PaintCar::celebrations() { celebrate(*this, &PaintCar::shownextButton); }
+void PaintCar::celebrations() {
+    celebrate(*this, &PaintCar::shownextButton);
+}
 
 void PaintCar::shownextButton() {
     indication1();
@@ -228,7 +254,9 @@ void PaintCar::nextButton() {
     begin_message_dialogue(*this, kChargeDialogue);
 }
 
-void PaintCar::playMsgSound2() { play("msgSound2"); }
+void PaintCar::playMsgSound2() {
+    play("msgSound2");
+}
 
 void PaintCar::indication2() {
     setTimeButtons(true);
@@ -263,13 +291,21 @@ Routine PaintCar::chargeBattery() {
     finalCelebrations();
 }
 
-void PaintCar::finalCelebrations() { celebrate(*this, &PaintCar::shownextButton2); }
+void PaintCar::finalCelebrations() {
+    celebrate(*this, &PaintCar::shownextButton2);
+}
 
-void PaintCar::shownextButton2() { show_next_button(*this, "nextButton2"); }
+void PaintCar::shownextButton2() {
+    show_next_button(*this, "nextButton2");
+}
 
-void PaintCar::nextButton2() { load(kEnd); }
+void PaintCar::nextButton2() {
+    load(kEnd);
+}
 
-void PaintCar::next() { load(kEnd); }
+void PaintCar::next() {
+    load(kEnd);
+}
 
 void PaintCar::setTimeButtons(bool enabled) {
     for (const TimeRow& t : kTimes) enabled ? enable(t.button) : disable(t.button);
