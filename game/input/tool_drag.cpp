@@ -252,6 +252,16 @@ void hit(Drag& drag, const HitArea& a, eng::Vec3 p) {
 
 }  // namespace
 
+std::string_view Drag::next_area(const eng::SceneObject& tool, int scene_index) {
+    // The first whitener area has no latch; it still waits for its turn by the one it clears.
+    if (scene_index == kRepairCar)
+        for (const ScrubArea& a : kScrubAreas)
+            if (a.tool == tool.name && state().*(a.armed ? a.armed : a.clears)) return a.area;
+    for (const HitArea& a : kHitAreas)
+        if (a.scene == scene_index && a.tool == tool.name && (!a.armed || state().*a.armed)) return a.area;
+    return {};
+}
+
 eng::Vec3 Drag::finger_world(const eng::Touch& touch) const {
     eng::Vec2 w = world().camera().screen_to_world(touch.screen);
     return {w.x, w.y, screenPoint.z};

@@ -20,6 +20,11 @@ public:
     void touch_held(const eng::Touch& touch) override;
     void touch_up(const eng::Touch& touch) override;
 
+    // The first target area the tool's rules would work now (its latch is
+    // set, or it needs none), in table order; empty when none would: where the
+    // idle hand shows the tool going.
+    static std::string_view next_area(const eng::SceneObject& tool, int scene_index);
+
 private:
     // The finger on both axes, at the depth of screenPoint.
     eng::Vec3 finger_world(const eng::Touch& touch) const;

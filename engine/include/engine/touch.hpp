@@ -30,6 +30,8 @@ public:
     }
     void set_multi_touch(bool enabled) { multi_touch_ = enabled; }
     bool multi_touch() const { return multi_touch_; }
+    // Whether any finger is on the screen (held still, it sends no events).
+    bool finger_down() const { return !fingers_.empty(); }
     void route(World& world, const std::vector<platform::PointerEvent>& events);
     // A new scene: no finger holds anything any more.
     void reset();
