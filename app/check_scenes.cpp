@@ -7,6 +7,7 @@
 
 #include "engine/content.hpp"
 #include "engine/log.hpp"
+#include "engine/printable.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
 #include "platform/platform.hpp"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         eng::SceneContent content;
         if (!eng::read_scene_content(argv[i], world, content, error)) {
-            std::fprintf(stderr, "%s: error: %s\n", argv[i], error.c_str());
+            std::fprintf(stderr, "%s: error: %s\n", eng::escape_controls(argv[i]).c_str(), error.c_str());
             ++refused;
         }
     }

@@ -52,6 +52,20 @@ SceneObject* World::hit_test(Vec2 screen) const {
     return TouchRouter::hit_test(objects_, camera_.screen_to_world(screen));
 }
 
+void World::deliver(Behaviour& b, TouchSink::Phase phase, const Touch& touch) {
+    switch (phase) {
+        case TouchSink::Phase::Press:
+            run_guarded(b, "press", [&] { b.touch_down(touch); });
+            break;
+        case TouchSink::Phase::Held:
+            run_guarded(b, "drag", [&] { b.touch_held(touch); });
+            break;
+        case TouchSink::Phase::Release:
+            run_guarded(b, "release", [&] { b.touch_up(touch); });
+            break;
+    }
+}
+
 SceneObject& World::create(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(this, std::move(name), next_id_++);
     SceneObject& ref = *obj;
@@ -310,7 +324,7 @@ void World::remove_screen_layer(ScreenLayer& layer) {
 }
 
 bool World::hit(const SceneObject& o, Vec2 world) const {
-    return TouchRouter::hit(o, world);
+    return TouchRouter::lies_on(o, world);
 }
 
 bool World::covered() const {
@@ -498,6 +512,16 @@ void World::end_of_frame() {
         destroy_now(doomed);
         doomed.clear();
     }
+    if (page_damaged_) {
+        // A scene without its pictures (an invisible button, a missing tool)
+        // cannot be played: the friendly screen offers the way back instead.
+        page_damaged_ = false;
+        if (scene_index_ != kRefusedScene) {
+            pending_scene_ = -1;
+            show_refused_scene();
+            return;
+        }
+    }
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
         // A scene whose data has not come yet waits for it, frame after frame,
@@ -536,8 +560,7 @@ bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, 
     now_ = std::max(now_, now);
     if (!events.empty()) last_touch_ = now_;
     ++frame_count_;
-    in_frame_ = true;
-    touch_.route(*this, screen_layers_take(events));
+    touch_.route(*this, camera_, screen_layers_take(events));
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
@@ -551,7 +574,6 @@ bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, 
     scheduler_.run_routines(now_, frame_count_);
     advance_components(dt);
     end_of_frame();
-    in_frame_ = false;
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/input/drag_support.hpp"
 #include "game/input/tool_drag.hpp"
 
 namespace game {
@@ -89,7 +88,8 @@ bool IdleHand::scene_hint_showing() const {
 
 // Drawn, on the screen, and what a finger put on its place would press.
 bool IdleHand::touchable_now(const eng::SceneObject& o) const {
-    if (o.destroy_pending() || !o.active_in_hierarchy() || alpha_of(o) <= 0 || scaled_away(o)) return false;
+    if (o.destroy_pending() || !o.active_in_hierarchy() || o.drawn_alpha() <= 0 || scaled_away(o))
+        return false;
     const eng::Camera& camera = world().camera();
     eng::Vec2 s = camera.world_to_screen(place_of(o));
     if (s.x < 0 || s.y < 0 || s.x > camera.screen_width || s.y > camera.screen_height) return false;

@@ -24,4 +24,21 @@ if ! grep -q 'broken.json: error: broken.json: object "car": no image "nothing"'
     cat "$work/out"
     exit 1
 fi
-echo "scene check: $# shipped scene file(s) pass, a broken one is refused"
+# The repair scene with a target area of its sponge renamed: the file itself is
+# sound, but the scene could never be finished, so the check refuses it.
+for scene in "$@"; do
+    case $scene in */repair.json) repair=$scene ;; esac
+done
+mkdir "$work/renamed"
+cp -r "$(dirname "$repair")/pieces" "$work/renamed/pieces"
+sed 's/"name": "rectMud1"/"name": "rectMudOne"/' "$repair" >"$work/renamed/repair.json"
+if "$check" "$assets" "$work/renamed/repair.json" >"$work/out" 2>&1; then
+    echo "FAIL a repair scene without the area rectMud1 passed the check"
+    exit 1
+fi
+if ! grep -q 'repair.json: error: repair.json: object "rectMud1": the script RepairCar needs it, the scene lacks it' "$work/out"; then
+    echo "FAIL the check does not name the missing area:"
+    cat "$work/out"
+    exit 1
+fi
+echo "scene check: $# shipped scene file(s) pass, a broken one and one without a target area are refused"

@@ -84,15 +84,12 @@ const MessageDialogue kChargeDialogue = {
 };
 
 // Every object the operations below (and the patterns they use) look up,
-// besides the buttons, emitters and cells of the tables above. The charging
+// besides those of the tables above (buttons, emitters, pipe, what starts hidden). The charging
 // half destroys some of them on purpose; the scene still has them as it loads.
 constexpr std::string_view kOwnObjects[] = {
-    "car",         "PaintButtons", "paintPipe",       "paintSound",
-    "nextButton",  "nextButton2",  "indication",      "indication2",
-    "indication3", "battery",      "chargingMachine", "machineButton",
-    "msgDialouge", "msgSound",     "msgDialouge2",    "msgSound2",
-    "blip",        "finalSound",   "stars",           "stars1",
-    "stars2",      "wheel1",       "wheel2",          NozzleFollow::kNozzle,
+    "car",           "PaintButtons", "paintSound", "nextButton",   "nextButton2", "chargingMachine",
+    "machineButton", "msgDialouge",  "msgSound",   "msgDialouge2", "msgSound2",   "blip",
+    "finalSound",    "stars",        "stars1",     "stars2",       "wheel1",      "wheel2",
 };
 
 template <int... I>
@@ -109,17 +106,16 @@ void add_time_operations(eng::OperationTable& table, std::integer_sequence<int, 
 }  // namespace
 
 std::span<const std::string_view> PaintCar::required_objects() const {
-    static const std::vector<std::string_view> objects = [] {
-        std::vector<std::string_view> all(std::begin(kOwnObjects), std::end(kOwnObjects));
-        for (const ColourRow& c : kColours) {
-            all.push_back(c.button);
-            all.push_back(c.emitter);
-        }
-        for (const TimeRow& t : kTimes) all.push_back(t.button);
-        all.insert(all.end(), std::begin(kCells), std::end(kCells));
-        return all;
+    static const ObjectNames names = [] {
+        ObjectNames n;
+        n.add(kOwnObjects).add(kHiddenAtStart).add(kCells);
+        add_objects(n, drags());
+        for (const ColourRow& c : kColours) n.add(c.button).add(c.emitter);
+        n.add(NozzleFollow::kNozzle);  // where the emitters spray from
+        for (const TimeRow& t : kTimes) n.add(t.button);
+        return n;
     }();
-    return objects;
+    return names.names();
 }
 
 const eng::OperationTable& PaintCar::operations() const {
