@@ -4,7 +4,8 @@
 file(GLOB packages RELATIVE "${PAGE_DIR}" "${PAGE_DIR}/*.data")
 list(SORT packages)
 set(kept garage.js garage.wasm garage-packages.js ${packages} index.html style.css garage-page.js
-         manifest.webmanifest icon-192.png icon-512.png loading.svg fonts/quicksand-bold.ttf)
+         manifest.webmanifest icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png loading.svg
+         fonts/quicksand-bold.ttf)
 set(hashes "")
 set(PAGE_FILES "")
 foreach(file IN LISTS kept)
