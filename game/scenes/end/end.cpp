@@ -1,19 +1,13 @@
 #include "game/scenes/end/end.hpp"
 
 #include "game/ads/ad_controller.hpp"
-#include "game/core/chosen_wheels.hpp"
+#include "game/core/chosen_look.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 
 namespace game {
 namespace {
-
-// A game-state flag and the image it shows, tested in table order.
-struct FlagImage {
-    bool GameManager::*flag;
-    std::string_view image;
-};
 
 // The paint the child chose, as the car's picture.
 constexpr FlagImage kCarImages[] = {
@@ -56,9 +50,8 @@ void End::start() {
 // With no flag set the car keeps the picture the scene gives it; a later true
 // flag would win, but the paint scene sets one at most.
 void End::selectCar() {
-    GameManager& state = *GameManager::Instance();
-    for (const FlagImage& row : kCarImages)
-        if (state.*row.flag) image("car", row.image);
+    std::string_view paint = chosen_image(kCarImages);
+    if (!paint.empty()) image("car", paint);
 }
 
 void End::selectTyre() {

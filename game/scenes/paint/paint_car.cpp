@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/chosen_wheels.hpp"
+#include "game/core/chosen_look.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"

@@ -1,18 +1,11 @@
-#include "game/core/chosen_wheels.hpp"
+#include "game/core/chosen_look.hpp"
 
-#include "game/core/game_manager.hpp"
 #include "game/core/script.hpp"
 
 namespace game {
 namespace {
 
-struct WheelImage {
-    bool GameManager::*flag;
-    std::string_view image;
-};
-
-// Tested in table order; the tyre scene sets one flag at most.
-constexpr WheelImage kWheelImages[] = {
+constexpr FlagImage kWheelImages[] = {
     {&GameManager::tyre1, "01 3"},  {&GameManager::tyre2, "02 2"}, {&GameManager::tyre3, "03 2"},
     {&GameManager::tyre4, "04 3"},  {&GameManager::tyre5, "05 2"}, {&GameManager::tyre6, "06 1"},
     {&GameManager::tyre7, "07 1"},  {&GameManager::tyre8, "08 1"}, {&GameManager::tyre9, "09 1"},
@@ -23,13 +16,16 @@ constexpr WheelImage kWheelImages[] = {
 
 }  // namespace
 
-// A later true flag wins, as when the end scene set the wheels flag by flag.
-std::string_view chosen_wheel_image() {
+std::string_view chosen_image(std::span<const FlagImage> rows) {
     const GameManager& state = *GameManager::Instance();
     std::string_view chosen;
-    for (const WheelImage& row : kWheelImages)
+    for (const FlagImage& row : rows)
         if (state.*row.flag) chosen = row.image;
     return chosen;
+}
+
+std::string_view chosen_wheel_image() {
+    return chosen_image(kWheelImages);
 }
 
 void wear_chosen_wheels(Script& script, std::string_view wheel1, std::string_view wheel2) {
