@@ -58,6 +58,11 @@ const std::vector<Property>& properties() {
              if (o.image_view) return o.image_view->image ? o.image_view->image->name : std::string();
              return missing(o, "sprite or image view", e);
          }},
+        {"text",
+         [](W, O o, E e) -> std::optional<QueryValue> {
+             if (o.text) return o.text->text;
+             return missing(o, "text label", e);
+         }},
         {"order",
          [](W, O o, E e) -> std::optional<QueryValue> {
              if (o.draws()) return number(o.sorting_order());

@@ -655,8 +655,9 @@ private:
         auto t = std::make_unique<TextLabel>();
         float color[4] = {1, 1, 1, 1};
         std::string align = "center";
-        if (!r.only({"text", "height", "color", "order", "align", "font"}, "text") ||
+        if (!r.only({"text", "height", "width", "color", "order", "align", "font"}, "text") ||
             !r.text("text", t->text, false, kMaxTextLength) || !r.number("height", t->height, 0, 100) ||
+            !r.number("width", t->width, 0, 100) ||
             !r.vec("color", color, 3, 4) || !r.integer("order", t->order) || !r.text("align", align) ||
             !r.text("font", t->font))
             return false;

@@ -81,10 +81,16 @@ void extend_backdrop(Renderer& renderer, const DrawQuad& q, const Rect& visible)
 }
 
 // A label's texture placed by its matrix: height is one line, a label of
-// several lines is that many times as tall; aligned on the origin.
+// several lines is that many times as tall; aligned on the origin. A text
+// wider than its label may be is drawn smaller, so that it fits its board in
+// every language.
 DrawQuad label_quad(const TextLabel& t, const Affine& m) {
     float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
     float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+    if (t.width > 0 && w > t.width) {
+        h *= t.width / w;
+        w = t.width;
+    }
     float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
     DrawQuad q;
     q.corners[0] = m.apply({x0, -h / 2});

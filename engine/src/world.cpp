@@ -415,6 +415,16 @@ bool World::load_scene_text(std::string_view text, const std::string& file, int 
     return true;
 }
 
+bool World::set_language(const std::string& code, std::string& error) {
+    TextTable table;
+    std::vector<std::string> missing;
+    if (!table.read(asset_root_ + "/texts", code, error, &missing)) return false;
+    for (const std::string& key : missing)
+        log_.write("texts/" + code + ".json: text \"" + key + "\" is missing: English is shown");
+    texts_ = std::move(table);
+    return true;
+}
+
 int World::first_scene() const {
     return scene_files_.empty() ? 0 : scene_files_.begin()->first;
 }
@@ -436,6 +446,7 @@ void World::enter_scene(SceneContent& content, int index) {
     scene_pages_changed_ = true;
     std::copy(content.clear_color, content.clear_color + 3, clear_color_);
     std::vector<Behaviour*> loaded;
+    texts_.translate(content);
     instantiate_scene_content(content, *this, loaded);
     start_behaviours(loaded);
     // Room for destroying every object and removing every behaviour in one

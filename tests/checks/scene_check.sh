@@ -41,4 +41,25 @@ if ! grep -q 'repair.json: error: repair.json: object "rectMud1": the script Rep
     cat "$work/out"
     exit 1
 fi
-echo "scene check: $# shipped scene file(s) pass, a broken one and one without a target area are refused"
+
+# Every language's table goes through the check too: a text a language lacks
+# is named (English shows), a key English lacks refuses the table.
+mkdir "$work/assets" "$work/assets/texts"
+for entry in "$assets"/*; do
+    [ "$(basename "$entry")" = texts ] || ln -s "$entry" "$work/assets/"
+done
+cp "$assets"/texts/*.json "$work/assets/texts/"
+sed 's/"board.end"/"board.dne"/' "$assets/texts/it.json" >"$work/assets/texts/it.json"
+grep -v '"board.end"' "$assets/texts/de.json" >"$work/assets/texts/de.json"
+if "$check" "$work/assets" "$@" >"$work/out" 2>&1; then
+    echo "FAIL a table with an unknown key passed the check"
+    exit 1
+fi
+for line in 'it.json: text "board.dne": en.json has no such text' 'texts/de.json: text "board.end" is missing: English is shown'; do
+    if ! grep -qF "$line" "$work/out"; then
+        echo "FAIL the check does not say: $line"
+        cat "$work/out"
+        exit 1
+    fi
+done
+echo "scene check: $# shipped scene file(s) pass; a broken one, one without a target area and a broken table of texts are refused"

@@ -33,6 +33,7 @@
 #include "engine/scene_object.hpp"
 #include "engine/scheduler.hpp"
 #include "engine/screen_layer.hpp"
+#include "engine/texts.hpp"
 #include "engine/time.hpp"
 #include "engine/touch.hpp"
 #include "engine/tween.hpp"
@@ -213,6 +214,11 @@ public:
     platform::Platform& platform() { return platform_; }
     const std::string& asset_root() const { return asset_root_; }
     const BehaviourRegistry& registry() const { return registry_; }
+    // The words shown, in one language: the scenes loaded from now on show
+    // theirs in it. False (English kept) for a code without a table; a text
+    // the language lacks shows in English, with one log line each.
+    bool set_language(const std::string& code, std::string& error);
+    const TextTable& texts() const { return texts_; }
 
     // Draws every visible object through the renderer.
     void render(Renderer& renderer, const Camera& camera);
@@ -254,6 +260,7 @@ private:
     Log& log_;
     const BehaviourRegistry& registry_;
     std::string asset_root_;
+    TextTable texts_;
     Random random_;
     TweenSystem tweens_;
     ImageLibrary images_;

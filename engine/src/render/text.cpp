@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/fonts.hpp"
+#include "engine/text_metrics.hpp"
 #include "font_face.hpp"
 #include "render_internal.hpp"
 
@@ -185,4 +186,36 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
     return true;
 }
 
+bool TextRasteriser::missing_glyphs(const std::string& text, const std::string& font_path,
+                                    std::vector<std::uint32_t>& missing, std::string& error) {
+    const Font* f = font(font_path, error);
+    if (!f) return false;
+    decode_utf8(text, codepoints_);
+    // One letter at a time, so that a glyph the font lacks (glyph 0) names its letter.
+    for (std::size_t i = 0; i < codepoints_.size(); ++i) {
+        if (codepoints_[i] == '\n') continue;
+        f->face->shape(codepoints_, i, i + 1, placed_);
+        if (placed_.empty() ||
+            std::any_of(placed_.begin(), placed_.end(), [](const PlacedGlyph& g) { return g.id == 0; }))
+            missing.push_back(codepoints_[i]);
+    }
+    return true;
+}
+
 }  // namespace eng::render
+
+namespace eng {
+
+bool measure_text(const std::string& font_path, const std::string& text, TextMetrics& out,
+                  std::string& error) {
+    render::TextRasteriser rasteriser;
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    out = {};
+    if (!rasteriser.missing_glyphs(text, font_path, out.missing, error)) return false;
+    if (!rasteriser.rasterise(text, font_path, 0, rgba, width, height, error)) return false;
+    out.aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0;
+    return true;
+}
+
+}  // namespace eng
