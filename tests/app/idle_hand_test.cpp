@@ -135,5 +135,24 @@ TEST(IdleHand, TheFingertipReachesItsTarget) {
     EXPECT_GT(highest - lowest, 1.0f) << "a whole hand above it";
 }
 
+TEST(IdleHand, NearTheTopOfTheScreenItPointsUpFromBelow) {
+    GameHost host;
+    std::ostringstream out;
+    ScenarioRunner runner(host, out);
+    ASSERT_EQ(runner.run(parse_scenario("scene 5\nuntil indication.alpha == 1 10\ntap btnBlue")).failed, 0);
+    eng::SceneObject& gun = *host.world().find("paintPipe");
+    const float top = host.world().camera().visible_rect().max_y;
+    gun.position.y = top - 0.4f;  // as if a layout had put it up there
+    ASSERT_EQ(runner.run(parse_scenario("wait 6.5")).failed, 0);
+    eng::SceneObject& hand = *host.world().find("idleHand");
+    ASSERT_GT(hand.sprite->alpha, 0);
+    EXPECT_FLOAT_EQ(hand.rotation.z, 180);
+    eng::Rect drawn;
+    ASSERT_TRUE(hand.drawn_bounds(drawn));
+    EXPECT_LT(drawn.max_y, gun.world_position().y) << "the fingertip stays below the gun";
+    EXPECT_GT(drawn.max_y, gun.world_position().y - 0.4f) << "and close to it";
+    EXPECT_TRUE(host.world().camera().visible_rect().contains(drawn.min_x, drawn.min_y));
+}
+
 }  // namespace
 }  // namespace app
