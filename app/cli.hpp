@@ -21,9 +21,14 @@ struct Options {
     std::optional<std::uint64_t> seed;  // --seed N
     std::string ads;                    // --ads MODE (empty: fill in a window, nofill headless)
     bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
+    // --test-steps N, on the page only, for its tests: each browser frame runs
+    // N frames of the fixed 1/60 s step, so a test plays faster than real time.
+    // 0: the real frame time.
+    int test_steps = 0;
     // Not options: decided by main from the above (and the scenario's contents).
     bool offscreen_render = false;  // headless with pictures asked for
-    std::string asset_root;         // empty: GARAGE_ASSETS (GARAGE_TEST_ASSETS for the test scene), else the built-in folder
+    std::string
+        asset_root;  // empty: GARAGE_ASSETS (GARAGE_TEST_ASSETS for the test scene), else the built-in folder
 };
 
 struct CommandLine {

@@ -24,12 +24,17 @@ EM_JS(void, page_first_frame, (), {
 EM_JS(void, page_failed, (const char* message), {
     if (window.garage) window.garage.failed(UTF8ToString(message));
 });
+// With --test-steps: true when the test waits for what the last step did.
+EM_JS(int, page_step_awaited, (), {
+    return window.garage && window.garage.stepAwaited() ? 1 : 0;
+});
 // clang-format on
 
 namespace {
 
 app::App* application = nullptr;  // lives as long as the page
 bool first_frame_shown = false;
+int steps_per_frame = 1;  // more for the page's tests (--test-steps)
 
 std::vector<std::string> page_arguments(int argc, char** argv) {
     std::vector<std::string> ignored;
@@ -46,7 +51,8 @@ EM_BOOL run_frame(double timestamp_ms, void*) {
     // gets them all: no game time passes in them. The first frame is drawn
     // whatever the page shows, so that the loading screen can go.
     if (first_frame_shown && platform::web_page_still()) return EM_TRUE;
-    if (!application->frame()) return EM_FALSE;
+    // A test that waits for a moment sees the frame it happens in, not one a few steps on.
+    if (!application->frame(steps_per_frame, [] { return page_step_awaited() != 0; })) return EM_FALSE;
     if (!first_frame_shown) {
         first_frame_shown = true;
         page_first_frame();
@@ -92,6 +98,7 @@ int main(int argc, char** argv) {
     // Where the page's data package puts the built assets (the test scene's apart).
     options.asset_root = options.test_scene ? "/test-assets" : "/assets";
 
+    steps_per_frame = std::max(1, options.test_steps);
     application = new app::App();
     std::string error;
     if (!application->init(options, error)) {
