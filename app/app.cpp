@@ -7,6 +7,7 @@
 
 #include "automation/scenario.hpp"
 #include "engine/renderer.hpp"
+#include "engine/texts.hpp"
 #include "game/game.hpp"
 #include "test_scene.hpp"
 
@@ -74,6 +75,7 @@ bool App::init(const Options& options, std::string& error) {
         game::configure(*world_, settings);
     }
     if (options_.seed) world_->random().reseed(*options_.seed);
+    choose_language();
 
     int scene = options_.scene.value_or(0);
     if (!world_->has_scene(scene)) {
@@ -86,6 +88,27 @@ bool App::init(const Options& options, std::string& error) {
         return false;
     }
     return true;
+}
+
+void App::choose_language() {
+    if (options_.test_scene) return;
+    // Scenarios and autoplay check the game's own English words, whatever the
+    // machine's language: another language only when asked for.
+    const bool scripted = options_.headless || !options_.scenario.empty() || options_.autoplay;
+    std::vector<std::string> wanted;
+    if (!options_.lang.empty())
+        wanted.push_back(options_.lang);
+    else if (!scripted)
+        wanted = platform_->preferred_languages();
+    const std::string texts = options_.asset_root + "/texts";
+    std::string code = eng::match_language(wanted, eng::text_languages(texts));
+    if (code.empty()) {
+        if (!options_.lang.empty())
+            log_.write("language \"" + options_.lang + "\" is not one the game speaks: English");
+        code = "en";
+    }
+    std::string error;
+    if (!world_->set_language(code, error)) log_.write("the texts cannot be read (" + error + "): English");
 }
 
 void App::advance(const std::vector<platform::PointerEvent>& events, bool fixed) {
@@ -137,23 +160,43 @@ void App::take_scene_picture() {
         log_.write(error);
 }
 
-void App::restore_graphics() {
+// The renderer on the context there is now: made when the first context
+// comes (a page's may be lost before the game starts), made again after each
+// loss, and tried again every frame after a failed start (a context lost
+// again while the renderer starts on it fails every call, and its lost event
+// comes only later).
+bool App::graphics_ready() {
+    if (!renderer_) {
+        if (!platform_->can_render()) return false;
+        renderer_ = std::make_unique<eng::Renderer>();
+    } else if (renderer_->has_context() && platform_->graphics_generation() == graphics_generation_) {
+        return true;
+    } else {
+        // What the last context held, or what a failed start left half made, is gone.
+        renderer_->forget_context();
+        world_->images().forget_textures();
+    }
     graphics_generation_ = platform_->graphics_generation();
-    renderer_->forget_context();
-    world_->images().forget_textures();
     std::string error;
-    if (!renderer_->init(error)) log_.write("the renderer could not start again: " + error);
+    if (renderer_->init(error)) {
+        if (renderer_failing_) log_.write("the renderer started again");
+        renderer_failing_ = false;
+        return true;
+    }
+    if (!renderer_failing_) log_.write("the renderer could not start again: " + error + " (trying again)");
+    renderer_failing_ = true;
+    return false;
 }
 
 // Draws when a window shows the frame or a picture of a new scene is due.
 void App::finish_frame() {
     bool picture = scene_picture_due();
-    if (!renderer_ || !platform_->can_render()) return;
-    if (platform_->graphics_generation() != graphics_generation_) restore_graphics();
+    if (!platform_->can_render() || !graphics_ready()) return;
     if (options_.headless && !picture) return;
     draw();
     if (picture) take_scene_picture();
     platform_->present();
+    ++frames_drawn_;
 }
 
 bool App::frame(int steps, bool (*enough)()) {
@@ -238,7 +281,7 @@ bool App::write_picture(const std::string& path, std::string& error) {
 }
 
 bool App::screenshot(const std::string& file, std::string& error) {
-    if (!renderer_ || !platform_->can_render()) {
+    if (!platform_->can_render() || !graphics_ready()) {
         error = "no picture can be made here (headless without an offscreen context)";
         return false;
     }

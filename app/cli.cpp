@@ -1,10 +1,15 @@
 #include "cli.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
-#include "game/ads/test_network.hpp"
+#include "automation/scenario.hpp"
+#include "engine/printable.hpp"
+#include "game/ads/offline_network.hpp"
 
 #ifndef GARAGE_VERSION
 #define GARAGE_VERSION "0.0.0"
@@ -91,6 +96,17 @@ const ParsedOption kParsedOptions[] = {
          o.test_steps = n;
          return "";
      }},
+    {"--lang", "CODE",
+     [](Options& o, std::string_view v) -> std::string {
+         // A language code is letters, digits and dashes ("fr", "pt-BR"): nothing that could name a path.
+         bool good = !v.empty() && v.size() <= 16 && std::all_of(v.begin(), v.end(), [](unsigned char c) {
+             return std::isalnum(c) || c == '-' || c == '_';
+         });
+         if (!good)
+             return "--lang wants a language code (for example fr or pt-BR), not \"" + std::string(v) + "\"";
+         o.lang = std::string(v);
+         return "";
+     }},
     {"--ads", "MODE",
      [](Options& o, std::string_view v) -> std::string {
          if (!game::ads::parse_ad_mode(v))
@@ -100,10 +116,10 @@ const ParsedOption kParsedOptions[] = {
      }},
 };
 
-CommandLine fail(std::string message) {
+CommandLine fail(const std::string& message) {
     CommandLine c;
     c.action = CommandLine::Action::Error;
-    c.error = std::move(message);
+    c.error = eng::escape_controls(message);  // it echoes what was typed, which may hold anything
     return c;
 }
 
@@ -177,8 +193,8 @@ CommandLine parse_command_line(int argc, char** argv) {
 std::vector<std::string> page_arguments(const std::vector<std::string>& args,
                                         std::vector<std::string>& ignored) {
     // A scenario, a screenshot folder or headless would mean nothing in a browser.
-    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute",
-                                                 "--seed",  "--ads",        "--test-steps"};
+    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute",      "--seed",
+                                                 "--ads",   "--lang",       "--test-steps"};
     std::vector<std::string> kept;
     for (const std::string& arg : args) {
         std::string_view name = std::string_view(arg).substr(0, arg.find('='));
@@ -187,6 +203,22 @@ std::vector<std::string> page_arguments(const std::vector<std::string>& args,
         (page_option ? kept : ignored).push_back(arg);
     }
     return kept;
+}
+
+Options page_options(const std::vector<std::string>& args, std::vector<std::string>& notes) {
+    std::vector<std::string> ignored, kept;
+    // One at a time, so that a bad one is known by itself (each is one
+    // "--name" or "--name=value": none takes the next as its value).
+    for (const std::string& arg : page_arguments(args, ignored)) {
+        kept.push_back(arg);
+        CommandLine so_far = parse_command_line(kept);
+        if (so_far.action == CommandLine::Action::Run) continue;
+        kept.pop_back();
+        notes.push_back("the page drops the option \"" + escape_controls(arg) + "\": " + so_far.error);
+    }
+    for (const std::string& arg : ignored)
+        notes.push_back("the page ignores the option \"" + escape_controls(arg) + "\"");
+    return parse_command_line(kept).options;
 }
 
 const char* usage_text() {
@@ -204,6 +236,8 @@ const char* usage_text() {
            "  --fullscreen          start full screen\n"
            "  --mute                no sound\n"
            "  --seed N              seed of the random effects\n"
+           "  --lang CODE           the language of the game's words (en, es, pt-BR, fr, de, it, nl, pl,\n"
+           "                        tr, vi); default: the system's, English for scenarios and autoplay\n"
            "  --ads MODE            what the offline test ad network answers: fill, nofill,\n"
            "                        slow or flaky (default: fill in a window, nofill headless)\n"
            "  --test-scene          the engine's test scene instead of the game\n"
@@ -221,7 +255,20 @@ const char* version_text() {
 
 std::string default_asset_root() {
     const char* env = std::getenv("GARAGE_ASSETS");
-    return env && *env ? std::string(env) : std::string(GARAGE_ASSET_DIR);
+    if (env && *env) return env;
+#ifdef GARAGE_INSTALLED_ASSET_DIR
+    // An installed program finds its assets from where it lies (PREFIX/bin and
+    // PREFIX/share/little-garage), so any prefix and any working folder will do.
+    // The build tree has no such folder and keeps the one the build made.
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto installed = program.parent_path() / GARAGE_INSTALLED_ASSET_DIR;
+        if (std::filesystem::is_directory(installed / "scenes", ec))
+            return installed.lexically_normal().string();
+    }
+#endif
+    return GARAGE_ASSET_DIR;
 }
 
 std::string default_test_asset_root() {

@@ -159,8 +159,8 @@ const std::vector<Grammar>& grammar() {
         {"scene", CommandKind::Scene, 1, 1, "scene N",
          [](const Args& a, Command& c) -> std::string {
              long n = 0;
-             if (!parse_count(a[0], n) || n > 1'000'000)
-                 return "the scene index must be a whole number, 0 or more";
+             if (!parse_count(a[0], n) || n > kMaxSceneIndex)
+                 return "the scene index must be a whole number, 0 to " + std::to_string(kMaxSceneIndex);
              c.scene = static_cast<int>(n);
              return "";
          }},
@@ -251,25 +251,6 @@ bool is_confined_path(std::string_view name) {
     for (const auto& part : p)
         if (part == "..") return false;
     return true;
-}
-
-std::string escape_controls(std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c != 0x7f) {
-            out += ch;
-        } else if (c == '\t') {
-            out += "\\t";
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 bool read_scenario_file(const std::string& path, Scenario& out, std::string& error) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/query.hpp"
+#include "engine/printable.hpp"
 
 namespace app {
 
@@ -73,11 +74,11 @@ constexpr double kMaxSeconds = 3600;
 constexpr long kMaxFrames = 3600 * 60;
 constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::uintmax_t kMaxScenarioBytes = 16u << 20;
+constexpr long kMaxSceneIndex = 9999;  // a game has a handful of scenes
 
 // A picture name that stays inside its folder: relative, without "..".
 bool is_confined_path(std::string_view name);
-// Control bytes written as \t or \xNN, so that a line echoed to a terminal
-// is only text.
-std::string escape_controls(std::string_view text);
+// Control bytes and bytes that are not UTF-8 written as \t or \xNN.
+using eng::escape_controls;
 
 }  // namespace app

@@ -10,8 +10,10 @@
 namespace eng {
 namespace {
 
-// A page goes to the GPU when something first draws from it.
-unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Log& log) {
+// A page goes to the GPU when something first draws from it. A page that
+// cannot be read while the GPU is there is damaged: *damaged says so.
+unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Log& log,
+                      bool* damaged = nullptr) {
     if (!c || page < 0 || page >= static_cast<int>(c->page_files.size())) return 0;
     auto* coll = const_cast<ImageCollection*>(c);
     if (page < static_cast<int>(coll->page_textures.size()) && coll->page_textures[page])
@@ -22,6 +24,7 @@ unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Lo
     if (!renderer.load_page(*coll, page, error)) {
         log.write(error);
         coll->page_failed[page] = true;
+        if (damaged && renderer.has_context()) *damaged = true;
         return 0;
     }
     return coll->page_textures[page];
@@ -78,10 +81,16 @@ void extend_backdrop(Renderer& renderer, const DrawQuad& q, const Rect& visible)
 }
 
 // A label's texture placed by its matrix: height is one line, a label of
-// several lines is that many times as tall; aligned on the origin.
+// several lines is that many times as tall; aligned on the origin. A text
+// wider than its label may be is drawn smaller, so that it fits its board in
+// every language.
 DrawQuad label_quad(const TextLabel& t, const Affine& m) {
     float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
     float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+    if (t.width > 0 && w > t.width) {
+        h *= t.width / w;
+        w = t.width;
+    }
     float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
     DrawQuad q;
     q.corners[0] = m.apply({x0, -h / 2});
@@ -116,45 +125,48 @@ void World::render(Renderer& renderer, const Camera& camera) {
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
         float z = o->world_position().z;
         if (o->sprite && o->sprite->image && o->sprite->alpha > 0)
-            items.push_back({o->sprite->order, z, seq, o, 0});
+            items.push_back({o->sprite->order, z, seq, o, DrawItem::Kind::Sprite});
         if (o->image_view && o->image_view->image && o->image_view->alpha > 0)
-            items.push_back({o->image_view->order, z, seq, o, 1});
+            items.push_back({o->image_view->order, z, seq, o, DrawItem::Kind::ImageView});
         if (o->text && !o->text->text.empty() && o->text->alpha > 0)
-            items.push_back({o->text->order, z, seq, o, 2});
+            items.push_back({o->text->order, z, seq, o, DrawItem::Kind::Text});
         if (o->particles && !o->particles->particles.empty())
-            items.push_back({o->particles->settings.order, z, seq, o, 3});
+            items.push_back({o->particles->settings.order, z, seq, o, DrawItem::Kind::Particles});
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // A total order (an object's own parts in the order they were listed), so
+    // the sort needs no stable one's buffer from the heap.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;  // farther first
-        return a.sequence < b.sequence;
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.kind < b.kind;
     });
 
     renderer.begin(camera, clear_color_[0], clear_color_[1], clear_color_[2]);
-    const std::string font_dir = asset_root_ + "/fonts";
+    const std::string& font_dir = font_dir_;
     for (const DrawItem& it : items) {
         const SceneObject& o = *it.object;
         Affine m = o.world_matrix();
         bool flat = std::fabs(m.determinant()) < 1e-10f;
-        if (it.kind == 0) {
+        if (it.kind == DrawItem::Kind::Sprite) {
             if (flat) continue;
             const Sprite& s = *o.sprite;
             DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
-            q.texture = page_texture(renderer, s.collection, s.image->page, log_);
+            q.texture = page_texture(renderer, s.collection, s.image->page, log_, &page_damaged_);
             q.a = s.alpha;
             renderer.submit(q);
             // Only an upright backdrop is stretched to the edges: a turned one is a picture like any other.
             if (s.backdrop && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0)
                 extend_backdrop(renderer, q, camera.visible_rect());
-        } else if (it.kind == 1) {
+        } else if (it.kind == DrawItem::Kind::ImageView) {
             if (flat) continue;
             const ImageView& v = *o.image_view;
             float w = v.size.x > 0 ? v.size.x : v.image->width, h = v.size.y > 0 ? v.size.y : v.image->height;
             DrawQuad q = image_quad(m, w, h, *v.image, false);
-            q.texture = page_texture(renderer, v.collection, v.image->page, log_);
+            q.texture = page_texture(renderer, v.collection, v.image->page, log_, &page_damaged_);
             q.a = v.alpha;
             renderer.submit(q);
-        } else if (it.kind == 2) {
+        } else if (it.kind == DrawItem::Kind::Text) {
             if (flat) continue;
             TextLabel& t = *const_cast<SceneObject&>(o).text;
             renderer.prepare_text(t, font_dir);
@@ -163,7 +175,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             const ParticleEmitter& e = *o.particles;
             if (!e.image) continue;
             const auto& s = e.settings;
-            unsigned tex = page_texture(renderer, e.collection, e.image->page, log_);
+            unsigned tex = page_texture(renderer, e.collection, e.image->page, log_, &page_damaged_);
             float aspect = e.image->height > 0 ? e.image->width / e.image->height : 1.0f;
             for (const Particle& p : e.particles) {
                 float k = p.life > 0 ? std::min(1.0f, p.age / p.life) : 1.0f;
@@ -227,7 +239,7 @@ void ScreenPainter::image(std::string_view reference, const Rect& r, float alpha
 }
 
 void ScreenPainter::text(TextLabel& t, Vec2 at) {
-    renderer_.prepare_text(t, world_.asset_root() + "/fonts");
+    renderer_.prepare_text(t, world_.font_dir());
     if (!t.texture || t.tex_h == 0) return;
     DrawQuad q = label_quad(t, Affine::trs({at.x, at.y, 0}, 0, {1, 1, 1}));
     renderer_.submit(q);

@@ -8,8 +8,11 @@
 // thread before they touch the panel.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/ads/networks.hpp"
@@ -37,6 +40,8 @@ public:
     ~NativeAdPanel() override;
     std::string_view type_name() const override { return "NativeAdPanel"; }
     const eng::OperationTable& operations() const override;
+    // The views it fills and the panel it shows (not adNativePanel, never used).
+    std::span<const std::string_view> required_objects() const override;
     void on_load() override;
     void start() override;
 
@@ -57,6 +62,7 @@ private:
     void set_text(eng::SceneObject& label, const std::string& text);
 
     std::vector<std::shared_ptr<ads::NativeAdLoader>> loaders_;
+    mutable std::array<std::string_view, 7> required_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 // a misspelt operation cannot build; the name is found in the script's table.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,57 +28,62 @@ using eng::wait;
 
 class Script;
 
-// A tween request being written; it is made when the statement ends.
-class Tween {
+// A tween request being written. It is requested once, as the builder ends:
+// at the end of its statement, or of the block that holds it by name. A
+// statement that stops on the way requests nothing: a follow-up missing from
+// the operation table ends the operation there with its log line, and a
+// half-built tween must not run without the follow-up it was written with.
+class TweenBuilder {
 public:
-    Tween(Script& script, eng::SceneObject& target, eng::TweenKind kind) : script_(script), target_(target) {
+    TweenBuilder(Script& script, eng::SceneObject& target, eng::TweenKind kind)
+        : script_(script), target_(target), exceptions_at_start_(std::uncaught_exceptions()) {
         request_.kind = kind;
         request_.axes = 0;
     }
-    Tween(const Tween&) = delete;
-    ~Tween();
+    TweenBuilder(const TweenBuilder&) = delete;
+    ~TweenBuilder();
 
-    Tween& x(float v) { return axis(0, v); }
-    Tween& y(float v) { return axis(1, v); }
-    Tween& z(float v) { return axis(2, v); }
-    Tween& to(float x, float y, float z) {
+    TweenBuilder& x(float v) { return axis(0, v); }
+    TweenBuilder& y(float v) { return axis(1, v); }
+    TweenBuilder& z(float v) { return axis(2, v); }
+    TweenBuilder& to(float x, float y, float z) {
         request_.target = {x, y, z};
         request_.axes = eng::kAllAxes;
         return *this;
     }
-    Tween& time(float seconds) {
+    TweenBuilder& time(float seconds) {
         request_.time = seconds;
         return *this;
     }
-    Tween& speed(float per_second) {
+    TweenBuilder& speed(float per_second) {
         request_.speed = per_second;
         return *this;
     }
-    Tween& delay(float seconds) {
+    TweenBuilder& delay(float seconds) {
         request_.delay = seconds;
         return *this;
     }
-    Tween& ease(Easing e) {
+    TweenBuilder& ease(Easing e) {
         request_.easing = e;
         return *this;
     }
-    Tween& loop() {
+    TweenBuilder& loop() {
         request_.loop = LoopMode::Loop;
         return *this;
     }
-    Tween& ping_pong() {
+    TweenBuilder& ping_pong() {
         request_.loop = LoopMode::PingPong;
         return *this;
     }
-    Tween& local() {
+    TweenBuilder& local() {
         request_.local = true;
         return *this;
     }
     // The operation of the requesting script called when the tween ends.
-    Tween& then(eng::OpRef operation);
+    TweenBuilder& then(eng::OpRef operation);
 
 private:
-    Tween& axis(int i, float v) {
+    TweenBuilder& axis(int i, float v) {
         request_.target[i] = v;
         request_.axes |= static_cast<unsigned char>(1u << i);
         return *this;
@@ -85,6 +91,7 @@ private:
     Script& script_;
     eng::SceneObject& target_;
     eng::TweenRequest request_;
+    int exceptions_at_start_;  // more when it ends: the statement was cut short
 };
 
 class Script : public eng::Behaviour {
@@ -94,21 +101,27 @@ public:
     eng::SceneObject& self() const { return object(); }
 
     // --- tween requests
-    Tween move(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Move); }
-    Tween scale(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Scale); }
-    Tween rotate(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Rotate); }
-    Tween shake(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::ShakeScale); }
-    Tween move(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Move); }
-    Tween scale(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Scale); }
-    Tween rotate(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Rotate); }
-    void pause_tweens(std::string_view name) { world().tweens().pause(obj(name), world().now()); }
-    void resume_tweens(std::string_view name) { world().tweens().resume(obj(name), world().now()); }
+    TweenBuilder move(std::string_view name) { return TweenBuilder(*this, obj(name), eng::TweenKind::Move); }
+    TweenBuilder scale(std::string_view name) {
+        return TweenBuilder(*this, obj(name), eng::TweenKind::Scale);
+    }
+    TweenBuilder rotate(std::string_view name) {
+        return TweenBuilder(*this, obj(name), eng::TweenKind::Rotate);
+    }
+    TweenBuilder shake(std::string_view name) {
+        return TweenBuilder(*this, obj(name), eng::TweenKind::ShakeScale);
+    }
+    TweenBuilder move(eng::SceneObject& o) { return TweenBuilder(*this, o, eng::TweenKind::Move); }
+    TweenBuilder scale(eng::SceneObject& o) { return TweenBuilder(*this, o, eng::TweenKind::Scale); }
+    TweenBuilder rotate(eng::SceneObject& o) { return TweenBuilder(*this, o, eng::TweenKind::Rotate); }
+    void pause_tweens(std::string_view name) { world().pause_tweens(obj(name)); }
+    void resume_tweens(std::string_view name) { world().resume_tweens(obj(name)); }
     void stop_tweens(std::string_view name) { world().tweens().stop(obj(name)); }
 
     // --- immediate changes
     void set_scale(std::string_view name, float x, float y, float z) { obj(name).scale = {x, y, z}; }
     // Sprite colour: always white, with an alpha (0 hides, 1 shows).
-    void alpha(std::string_view name, float a);
+    void alpha(std::string_view name, float a) { obj(name).set_drawn_alpha(a); }
     void show(std::string_view name) { alpha(name, 1); }
     void hide(std::string_view name) { alpha(name, 0); }
     void image(std::string_view name, std::string_view image_name) {
@@ -118,7 +131,7 @@ public:
     void disable(std::string_view name) { button(name).enabled = false; }
     void touch_box(std::string_view name, float x, float y);
     // Sorting order of what the object draws (sprite, image view or text).
-    void order(std::string_view name, int sorting_order);
+    void order(std::string_view name, int sorting_order) { obj(name).set_sorting_order(sorting_order); }
     void destroy(std::string_view name) { world().destroy(obj(name)); }
     // Into a list the script keeps, so that finding again allocates nothing.
     void find_tag(std::string_view tag, std::vector<eng::SceneObject*>& into) const {
@@ -140,10 +153,6 @@ public:
     void stop_animate(std::string_view name) { world().stop_animator(obj(name)); }
 
     // --- behaviours, time and scenes
-    template <class Effect, class... Args>
-    Effect& add_effect(std::string_view name, Args&&... args) {
-        return world().add<Effect>(obj(name), std::forward<Args>(args)...);
-    }
     // Attaches a behaviour at run time (a drag, an effect); its start-up runs at once.
     template <class T, class... Args>
     T& add_behaviour(std::string_view name, Args&&... args) {
@@ -170,7 +179,13 @@ public:
     void call_after_named(std::string_view operation, double delay) {
         world().call_after(*this, operation, delay);
     }
-    void begin_named(std::string_view routine) { world().start_routine(*this, routine); }
+
+    // Member(I) of the script S as an operation of its own: the twins of an
+    // OperationFamily (operation_family.hpp).
+    template <class S, auto Member, int I>
+    auto family_member() {
+        return (static_cast<S*>(this)->*Member)(I);
+    }
 
     // The table name of one of this script's operations. An operation missing
     // from the table ends the calling operation with a log line, like a missing object.
@@ -182,13 +197,14 @@ private:
     eng::Button& button(std::string_view name);
 };
 
-inline Tween& Tween::then(eng::OpRef operation) {
+inline TweenBuilder& TweenBuilder::then(eng::OpRef operation) {
     request_.on_complete = script_.name_of(operation);
     return *this;
 }
 
-inline Tween::~Tween() {
-    if (request_.axes == 0) return;  // nothing asked
+inline TweenBuilder::~TweenBuilder() {
+    if (request_.axes == 0) return;                                 // nothing asked
+    if (std::uncaught_exceptions() > exceptions_at_start_) return;  // cut short: abandoned
     script_.world().tween(target_, &script_, std::move(request_));
 }
 

@@ -32,6 +32,8 @@ public:
     // The context was lost: forgets every GL object without touching GL, so
     // that init() can start again on the context given back.
     void forget_context();
+    // Whether a GL context is there to draw on (false before init and after a loss).
+    bool has_context() const;
 
     // Uploads the PNG pages of a collection (once), filling page_textures.
     bool load_pages(ImageCollection& collection, std::string& error);
@@ -46,6 +48,11 @@ public:
     void begin(const Camera& camera, float clear_r, float clear_g, float clear_b);
     void submit(const DrawQuad& quad);
     void end();
+
+    // Frames are still sent to GL whole (every draw call, every upload), but no
+    // pixel is drawn, not even the clear: for benchmarks that walk many frames
+    // for their draw calls and overdraw on a software rasteriser.
+    void set_counting_only(bool on);
 
     int draw_calls() const;  // in the last frame
     // Pixels the last frame's quads covered (each clipped to the screen),

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/core/script.hpp"
+#include "game/input/scene_drags.hpp"
 
 namespace game {
 
@@ -16,24 +17,16 @@ public:
     std::string_view type_name() const override { return "PaintCar"; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
+    // What the scene's drags do (its tables, in the scene's own drags file).
+    static SceneDrags drags();
     void start() override;
 
     // --- painting
     void showMsgDialouge();
     void playMsgSound1();
     void indication1();
-    // The colour buttons' handlers (btnRed ...): colour C of the colour table.
-    template <int C>
-    void btnColour() {
-        chooseColour(C);
-    }
     void pipeAction();
     void setPipeCheck();
-    // The finishing methods (carRedAction ...), due 4 s after the paint starts.
-    template <int C>
-    void carColourAction() {
-        finishColour(C);
-    }
     void celebrations();
     void shownextButton();
     void option();
@@ -42,11 +35,6 @@ public:
     void nextButton();
     void playMsgSound2();
     void indication2();
-    // The time keys' handlers (btn_1_hour ...): key T of the time table.
-    template <int T>
-    void btnTime() {
-        chooseTime(T);
-    }
     void machineButton();
     Routine chargeBattery();
     void finalCelebrations();
@@ -54,10 +42,14 @@ public:
     void nextButton2();
     void next();
 
-private:
+    // The twins of the colour and time tables, by their row: the colour buttons'
+    // handlers (btnRed ...), the paints' finishes (carRedAction ..., due 4 s after
+    // the paint starts) and the time keys' handlers (btn_1_hour ...).
     void chooseColour(int c);
     void finishColour(int c);
     void chooseTime(int t);
+
+private:
     void setColourButtons(bool enabled);
     void setTimeButtons(bool enabled);
 };

@@ -34,71 +34,17 @@ constexpr float kMachineFirstSpotY = -2.609998f;
 constexpr float kSprayOutX = 5.59f;
 constexpr float kScissorsInX = 3.47f;
 
-// Every object the operations below (and the patterns they use) look up.
-constexpr std::string_view kObjects[] = {
-    "msgDialouge",
-    "msgSound1",
-    "pipe",
-    "waterParticles",
-    "waterSound",
-    "sponch",
-    "brush",
-    "rectMud2",
-    "indication1",
-    "indication2",
-    "indication3",
-    "indication4",
-    "indication5",
-    "indication6",
-    "indication7",
-    "indication8",
-    "indication9",
-    "indication10",
-    "indication11",
-    "indication12",
-    "indWeld1",
-    "indWeld2",
-    "indWeld3",
-    "ind_sizor",
-    "ind_sizor2",
-    "machine",
-    "btnMachine",
-    "machineSound",
-    "damage1",
-    "damage2",
-    "damage3",
-    "weldingMachine",
-    "weldingMachine2",
-    "handle",
-    "handle2",
-    "dent1",
-    "dent2",
-    "dent3",
-    "welding_particles1",
-    "welding_particles2",
-    "weldingSound",
-    "sprayBottle",
-    "sizor",
-    "plate",
-    "nail1",
-    "nail2",
-    "nail3",
-    "nail4",
-    "airPump",
-    "pumpLiver",
-    "airMeter",
-    "airMeter2",
-    "meterCounterAnimation",
-    "meterCounterAnimation2",
-    "airSound",
-    "flatTyre1",
-    "flatTyre2",
-    "nextButton",
-    "stars",
-    "stars1",
-    "stars2",
-    "finalSound",
+// The objects the operations below (and the patterns they use) look up
+// besides those of the tables (repair_tables.hpp and the drags' rules).
+constexpr std::string_view kOwnObjects[] = {
+    "msgDialouge",  "msgSound1",    "waterParticles", "waterSound", "btnMachine",
+    "machineSound", "weldingSound", "airPump",        "pumpLiver",  "airSound",
+    "nextButton",   "stars",        "stars1",         "stars2",     "finalSound",
 };
+
+void add_motions(ObjectNames& names, std::span<const Motion> motions) {
+    for (const Motion& m : motions) names.add(m.object);
+}
 
 GameManager& state() {
     return *GameManager::Instance();
@@ -107,61 +53,61 @@ GameManager& state() {
 }  // namespace
 
 std::span<const std::string_view> RepairCar::required_objects() const {
-    return kObjects;
+    static const ObjectNames names = [] {
+        ObjectNames n;
+        n.add(kOwnObjects).add(kHints);
+        add_objects(n, drags());
+        for (const MudStep& m : kMudSteps) n.add(m.hint);
+        for (const DamageSpot& d : kDamageSpots) {
+            n.add(d.mark);
+            add_motions(n, d.motions);
+        }
+        for (const Dent& d : kDents) {
+            n.add(d.mark).add(d.sparks).add(d.next_button).add(d.next_hint);
+            add_motions(n, d.approach);
+            add_motions(n, d.after);
+        }
+        for (const NailStep& step : kNailCycle) n.add(step.nail).add(step.holder);
+        for (const Tyre& t : kTyres) n.add(t.meter).add(t.counter).add(t.flat);
+        return n;
+    }();
+    return names.names();
 }
 
 const eng::OperationTable& RepairCar::operations() const {
-    static const eng::OperationTable table = {
-        eng::op("playMsgSound1", &RepairCar::playMsgSound1),
-        eng::op("showPipe", &RepairCar::showPipe),
-        eng::op("applyPipeDrag", &RepairCar::applyPipeDrag),
-        eng::op("waterPipe", &RepairCar::waterPipe),
-        eng::op("pipeAction", &RepairCar::pipeAction),
-        eng::op("mud1", &RepairCar::mud1),
-        eng::op("mud2", &RepairCar::mud2),
-        eng::op("mud3", &RepairCar::mud3),
-        eng::op("mud4", &RepairCar::mud4),
-        eng::op("showBrush", &RepairCar::showBrush),
-        eng::op("whitener1", &RepairCar::whitener1),
-        eng::op("whitener2", &RepairCar::whitener2),
-        eng::op("stain1", &RepairCar::stain1),
-        eng::op("stain2", &RepairCar::stain2),
-        eng::op("btnMachine", &RepairCar::btnMachine),
-        eng::op("repairDamage1", &RepairCar::repairDamage1),
-        eng::op("repairDamage2", &RepairCar::repairDamage2),
-        eng::op("repairDamage3", &RepairCar::repairDamage3),
-        eng::op("handle", &RepairCar::handle),
-        eng::op("handle2", &RepairCar::handle2),
-        eng::op("removeDent1", &RepairCar::removeDent1),
-        eng::op("removeDent2", &RepairCar::removeDent2),
-        eng::op("removeDent3", &RepairCar::removeDent3),
-        eng::op("showScissor", &RepairCar::showScissor),
-        eng::op("applyScissorDrag", &RepairCar::applyScissorDrag),
-        eng::op("sizor1", &RepairCar::sizor1),
-        eng::op("sizor2", &RepairCar::sizor2),
-        eng::op("sizor3", &RepairCar::sizor3),
-        eng::op("sizor4", &RepairCar::sizor4),
-        eng::op("sizor1_action", &RepairCar::sizor1_action),
-        eng::op("sizor2_action", &RepairCar::sizor2_action),
-        eng::op("sizor3_action", &RepairCar::sizor3_action),
-        eng::op("sizor4_action", &RepairCar::sizor4_action),
-        eng::op("nail1", &RepairCar::nail1),
-        eng::op("nail2", &RepairCar::nail2),
-        eng::op("nail3", &RepairCar::nail3),
-        eng::op("nail4", &RepairCar::nail4),
-        eng::op("nail1_action", &RepairCar::nail1_action),
-        eng::op("nail2_action", &RepairCar::nail2_action),
-        eng::op("nail3_action", &RepairCar::nail3_action),
-        eng::op("nail4_action", &RepairCar::nail4_action),
-        eng::op("pumpLiver", &RepairCar::pumpLiver),
-        eng::op("airTyre1", &RepairCar::airTyre1),
-        eng::op("airTyre2", &RepairCar::airTyre2),
-        eng::op("finalCelebrations", &RepairCar::finalCelebrations),
-        eng::op("finalCelebrations2", &RepairCar::finalCelebrations2),
-        eng::op("shownextButton", &RepairCar::shownextButton),
-        eng::op("nextButton", &RepairCar::nextButton),
-        eng::op("next", &RepairCar::next),
-    };
+    static const eng::OperationTable table = [] {
+        eng::OperationTable t = {
+            eng::op("playMsgSound1", &RepairCar::playMsgSound1),
+            eng::op("showPipe", &RepairCar::showPipe),
+            eng::op("applyPipeDrag", &RepairCar::applyPipeDrag),
+            eng::op("waterPipe", &RepairCar::waterPipe),
+            eng::op("pipeAction", &RepairCar::pipeAction),
+            eng::op("mud4", &RepairCar::mud4),
+            eng::op("showBrush", &RepairCar::showBrush),
+            eng::op("whitener1", &RepairCar::whitener1),
+            eng::op("whitener2", &RepairCar::whitener2),
+            eng::op("stain1", &RepairCar::stain1),
+            eng::op("stain2", &RepairCar::stain2),
+            eng::op("btnMachine", &RepairCar::btnMachine),
+            eng::op("handle", &RepairCar::handle),
+            eng::op("handle2", &RepairCar::handle2),
+            eng::op("showScissor", &RepairCar::showScissor),
+            eng::op("applyScissorDrag", &RepairCar::applyScissorDrag),
+            eng::op("pumpLiver", &RepairCar::pumpLiver),
+            eng::op("finalCelebrations", &RepairCar::finalCelebrations),
+            eng::op("finalCelebrations2", &RepairCar::finalCelebrations2),
+            eng::op("shownextButton", &RepairCar::shownextButton),
+            eng::op("nextButton", &RepairCar::nextButton),
+            eng::op("next", &RepairCar::next),
+        };
+        kMudDone.add_to(t);
+        kRepairDamage.add_to(t);
+        kRemoveDent.add_to(t);
+        kNailSteps.add_to(t);
+        kNailStepActions.add_to(t);
+        kAirTyres.add_to(t);
+        return t;
+    }();
     return table;
 }
 
@@ -204,7 +150,7 @@ void RepairCar::showPipe() {
 
 void RepairCar::applyPipeDrag() {
     add_behaviour<Drag1>("pipe");
-    add_effect<ScaleBtnEffect>("pipe");
+    add_behaviour<ScaleBtnEffect>("pipe");
 }
 
 void RepairCar::waterPipe() {
@@ -228,7 +174,7 @@ Routine RepairCar::pipeAction() {
 
     show("indication1");
     add_behaviour<Drag>("sponch");
-    add_effect<ScaleBtnEffect>("sponch");
+    add_behaviour<ScaleBtnEffect>("sponch");
     state().mud1 = true;
 }
 
@@ -236,16 +182,6 @@ void RepairCar::unlock_mud(int area) {
     const MudStep& step = kMudSteps[area];
     state().*step.next_latch = true;
     show(step.hint);
-}
-
-void RepairCar::mud1() {
-    unlock_mud(0);
-}
-void RepairCar::mud2() {
-    unlock_mud(1);
-}
-void RepairCar::mud3() {
-    unlock_mud(2);
 }
 
 void RepairCar::mud4() {
@@ -266,7 +202,7 @@ Routine RepairCar::showBrush() {
     co_await wait(1);
 
     add_behaviour<Drag>("brush");
-    add_effect<ScaleBtnEffect>("brush");
+    add_behaviour<ScaleBtnEffect>("brush");
     state().whitener1 = true;
 }
 
@@ -306,7 +242,7 @@ void RepairCar::showScissor() {
 }
 
 void RepairCar::applyScissorDrag() {
-    add_effect<ScaleBtnEffect>("sizor");
+    add_behaviour<ScaleBtnEffect>("sizor");
     add_behaviour<Drag>("sizor");
 }
 
@@ -348,6 +284,8 @@ void RepairCar::put_out_of_sight(std::string_view object) {
     set_scale(object, 0, 0, 0);
 }
 
+// Only the sprite is read: the marks are sprites, and a mark drawn any other
+// way counts as gone, so that its fade ends at once instead of never.
 bool RepairCar::fade_step(std::string_view mark, float step) {
     eng::SceneObject& o = obj(mark);
     float a = o.sprite ? o.sprite->alpha : 0;
@@ -361,7 +299,7 @@ void RepairCar::start_motion(const Motion& m) {
         return;
     }
     {
-        Tween t = move(m.object);
+        TweenBuilder t = move(m.object);
         t.x(m.a).time(m.time).ease(Easing::Linear);
         if (!std::isnan(m.b)) t.y(m.b);
     }

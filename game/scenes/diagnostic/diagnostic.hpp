@@ -11,11 +11,9 @@
 #include <string_view>
 
 #include "game/core/script.hpp"
+#include "game/input/scene_drags.hpp"
 
 namespace game {
-
-struct UnitCheck;
-struct TyreBalance;
 
 class DiagnosticTest final : public Script {
 public:
@@ -24,16 +22,12 @@ public:
     std::string_view type_name() const override { return "DiagnosticTest"; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
+    // What the scene's drags do (its tables, in the scene's own drags file).
+    static SceneDrags drags();
     void start() override;
 
     void indication1();
     void playMsgSound();
-    void controlUnitButton();
-    void motorButton();
-    void batteryButton();
-    Routine controlUnitDiagnostic();
-    Routine motorDiagnostic();
-    Routine batteryDiagnostic();
     void batteryCheckerButton();
     Routine batteryCheckerAction();
     void finalCelebrations();
@@ -43,20 +37,20 @@ public:
     void next();
 
     Routine balanceTyreScene();
-    void tyreLarge1();
-    void tyreLarge2();
-    Routine tyreLarge1Action();
-    Routine tyreLarge2Action();
-    Routine balanceTyre1();
-    Routine balanceTyre2();
+
+    // The twins, by their place: a unit's button (controlUnitButton, motorButton,
+    // batteryButton) and its check (controlUnitDiagnostic ...); a large tyre's
+    // landing on the machine (tyreLarge1, tyreLarge2), its balancing
+    // (tyreLarge1Action ...) and its spin (balanceTyre1 ...).
+    void startCheck(int unit);
+    Routine diagnose(int unit);
+    void tyreLanded(int tyre);
+    Routine balance(int tyre);
+    Routine spin(int tyre);
 
 private:
-    void startCheck(const UnitCheck& unit);
-    Routine diagnose(const UnitCheck& unit);
-    Routine balance(const TyreBalance& tyre);
-    Routine spin(const TyreBalance& tyre);
     void makeDraggable(std::string_view tyre);
-    float alpha_of(std::string_view name);
+    float sprite_alpha(std::string_view name);
 };
 
 }  // namespace game
