@@ -174,6 +174,7 @@ struct Renderer::Impl {
     std::vector<Batch> batches;
     int draw_calls = 0;
     double pixels_drawn = 0;
+    bool statistics = true;
     float pixels_per_unit = 1;
     Rect screen_world;  // the screen in world units
     std::uint64_t frame = 0;
@@ -614,8 +615,14 @@ void Renderer::submit(const DrawQuad& quad) {
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
     for (int c = 0; c < 4; ++c)
         queued.corners[c] = {quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al};
-    const float k = m.pixels_per_unit;
-    m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+    if (m.statistics) {
+        const float k = m.pixels_per_unit;
+        m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+    }
+}
+
+void Renderer::set_statistics(bool on) {
+    impl_->statistics = on;
 }
 
 double Renderer::pixels_drawn() const {
