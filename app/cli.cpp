@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "automation/scenario.hpp"
+#include "engine/printable.hpp"
 #include "game/ads/offline_network.hpp"
 
 #ifndef GARAGE_VERSION
@@ -105,10 +107,10 @@ const ParsedOption kParsedOptions[] = {
      }},
 };
 
-CommandLine fail(std::string message) {
+CommandLine fail(const std::string& message) {
     CommandLine c;
     c.action = CommandLine::Action::Error;
-    c.error = std::move(message);
+    c.error = eng::escape_controls(message);  // it echoes what was typed, which may hold anything
     return c;
 }
 
@@ -192,6 +194,22 @@ std::vector<std::string> page_arguments(const std::vector<std::string>& args,
         (page_option ? kept : ignored).push_back(arg);
     }
     return kept;
+}
+
+Options page_options(const std::vector<std::string>& args, std::vector<std::string>& notes) {
+    std::vector<std::string> ignored, kept;
+    // One at a time, so that a bad one is known by itself (each is one
+    // "--name" or "--name=value": none takes the next as its value).
+    for (const std::string& arg : page_arguments(args, ignored)) {
+        kept.push_back(arg);
+        CommandLine so_far = parse_command_line(kept);
+        if (so_far.action == CommandLine::Action::Run) continue;
+        kept.pop_back();
+        notes.push_back("the page drops the option \"" + escape_controls(arg) + "\": " + so_far.error);
+    }
+    for (const std::string& arg : ignored)
+        notes.push_back("the page ignores the option \"" + escape_controls(arg) + "\"");
+    return parse_command_line(kept).options;
 }
 
 const char* usage_text() {

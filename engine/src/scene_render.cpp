@@ -133,14 +133,17 @@ void World::render(Renderer& renderer, const Camera& camera) {
         if (o->particles && !o->particles->particles.empty())
             items.push_back({o->particles->settings.order, z, seq, o, DrawItem::Kind::Particles});
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // A total order (an object's own parts in the order they were listed), so
+    // the sort needs no stable one's buffer from the heap.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;  // farther first
-        return a.sequence < b.sequence;
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.kind < b.kind;
     });
 
     renderer.begin(camera, clear_color_[0], clear_color_[1], clear_color_[2]);
-    const std::string font_dir = asset_root_ + "/fonts";
+    const std::string& font_dir = font_dir_;
     for (const DrawItem& it : items) {
         const SceneObject& o = *it.object;
         Affine m = o.world_matrix();
@@ -236,7 +239,7 @@ void ScreenPainter::image(std::string_view reference, const Rect& r, float alpha
 }
 
 void ScreenPainter::text(TextLabel& t, Vec2 at) {
-    renderer_.prepare_text(t, world_.asset_root() + "/fonts");
+    renderer_.prepare_text(t, world_.font_dir());
     if (!t.texture || t.tex_h == 0) return;
     DrawQuad q = label_quad(t, Affine::trs({at.x, at.y, 0}, 0, {1, 1, 1}));
     renderer_.submit(q);

@@ -20,6 +20,7 @@ World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& re
       log_(log),
       registry_(registry),
       asset_root_(std::move(asset_root)),
+      font_dir_(asset_root_ + "/fonts"),
       random_(1),
       tweens_(random_) {
     images_.set_root(asset_root_);

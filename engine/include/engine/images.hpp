@@ -41,9 +41,14 @@ public:
     void set_root(std::string root) { root_ = std::move(root); }
     const std::string& root() const { return root_; }
     std::map<std::string, std::unique_ptr<ImageCollection>>& loaded() { return loaded_; }
-    // The GL context went: every page is uploaded again when next drawn.
+    // The GL context went: every page is uploaded again when next drawn, also
+    // one that failed (a page uploaded while the context was being lost fails
+    // with nothing wrong in its file).
     void forget_textures() {
-        for (auto& [name, collection] : loaded_) collection->page_textures.clear();
+        for (auto& [name, collection] : loaded_) {
+            collection->page_textures.clear();
+            collection->page_failed.clear();
+        }
     }
 
 private:

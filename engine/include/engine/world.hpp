@@ -210,6 +210,7 @@ public:
     platform::Audio& audio() { return platform_.audio(); }
     platform::Platform& platform() { return platform_; }
     const std::string& asset_root() const { return asset_root_; }
+    const std::string& font_dir() const { return font_dir_; }  // the .ttf files
     const BehaviourRegistry& registry() const { return registry_; }
     // The words shown, in one language: the scenes loaded from now on show
     // theirs in it. False (English kept) for a code without a table; a text
@@ -258,6 +259,7 @@ private:
     Log& log_;
     const BehaviourRegistry& registry_;
     std::string asset_root_;
+    std::string font_dir_;  // made once: drawing asks for it at every label
     TextTable texts_;
     Random random_;
     TweenSystem tweens_;
