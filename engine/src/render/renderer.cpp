@@ -204,6 +204,7 @@ struct Renderer::Impl {
     std::vector<Batch> batches;
     int draw_calls = 0;
     double pixels_drawn = 0;
+    bool statistics = true;
     float pixels_per_unit = 1;
     Rect screen_world;  // the screen in world units
     std::uint64_t frame = 0;
@@ -668,6 +669,7 @@ void Renderer::submit(const DrawQuad& quad) {
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
     for (int c = 0; c < 4; ++c)
+<<<<<<< HEAD
         queued.corners[c] = {quad.corners[c].x,
                              quad.corners[c].y,
                              us[c],
@@ -680,6 +682,17 @@ void Renderer::submit(const DrawQuad& quad) {
                              {}};
     const float k = m.pixels_per_unit;
     m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+=======
+        queued.corners[c] = {quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al};
+    if (m.statistics) {
+        const float k = m.pixels_per_unit;
+        m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+    }
+}
+
+void Renderer::set_statistics(bool on) {
+    impl_->statistics = on;
+>>>>>>> arch
 }
 
 double Renderer::pixels_drawn() const {
