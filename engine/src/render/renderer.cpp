@@ -669,7 +669,6 @@ void Renderer::submit(const DrawQuad& quad) {
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
     for (int c = 0; c < 4; ++c)
-<<<<<<< HEAD
         queued.corners[c] = {quad.corners[c].x,
                              quad.corners[c].y,
                              us[c],
@@ -680,10 +679,6 @@ void Renderer::submit(const DrawQuad& quad) {
                              al,
                              static_cast<std::uint8_t>(unit),
                              {}};
-    const float k = m.pixels_per_unit;
-    m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
-=======
-        queued.corners[c] = {quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al};
     if (m.statistics) {
         const float k = m.pixels_per_unit;
         m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
@@ -692,7 +687,6 @@ void Renderer::submit(const DrawQuad& quad) {
 
 void Renderer::set_statistics(bool on) {
     impl_->statistics = on;
->>>>>>> arch
 }
 
 double Renderer::pixels_drawn() const {
