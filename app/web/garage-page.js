@@ -14,6 +14,10 @@
 //   garage.query("scene")   any query of the scenario files: a number, true/false
 //                           or text; a query that cannot be answered throws an
 //                           Error whose message says why
+//   garage.awaitStep(f)     for tests, with ?test-steps=N (N game frames in each
+//                           browser frame): f() is asked after each of them, and
+//                           once it is true the browser frame shows that one
+//                           (garage.awaitStep(null) stops asking)
 (function () {
   'use strict';
 
@@ -62,6 +66,7 @@
   };
 
   let shown = 0;  // the bar never goes back
+  let awaited = null;  // garage.awaitStep's predicate
   function showProgress(fraction, text) {
     shown = Math.max(shown, Math.min(1, fraction));
     const percent = Math.round(shown * 100);
@@ -88,6 +93,18 @@
         throw new Error('garage.query("' + text + '"): ' + reply.error);
       }
       return reply.value;
+    },
+    awaitStep(predicate) {
+      awaited = predicate;
+    },
+    // Asked by the game after each of its steps.
+    stepAwaited() {
+      if (!awaited) return false;
+      try {
+        return Boolean(awaited());
+      } catch (e) {
+        return false;  // not yet answerable (an object still to come): the test asks again
+      }
     },
     setSound(on) {
       garage.soundOn = Boolean(on);
