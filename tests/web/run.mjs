@@ -2,7 +2,7 @@
 // The web page in headless Chromium, as a phone would run it: real touch events
 // on the canvas, the page's own query hook to see what the game did.
 //
-//   node tests/web/run.mjs [--only NAME]
+//   node tests/web/run.mjs [--only NAME[,NAME...]]
 //
 // The page comes from build/web (GARAGE_WEB_DIR overrides); pictures go to
 // build/web-test (GARAGE_WEB_TEST_DIR). Exit status 0 when every case passed,
@@ -665,6 +665,36 @@ const cases = [
     },
   },
   {
+    name: 'first-visit',
+    about: 'a first visit downloads each file of the page once: the offline cache is filled without a second download, ' +
+      'and without the test scene\'s data',
+    async run(env) {
+      const served = await startServer(pageDir);
+      try {
+        const context = await browser.newContext(PHONE_LANDSCAPE);
+        env.adopt(context);
+        const page = await context.newPage();
+        await page.goto(served.url);
+        await waitForGame(page);
+        // Ready once installed: its cache is filled by then.
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const cached = await page.evaluate(async () => {
+          const cache = await caches.open((await caches.keys()).find((n) => n.startsWith('little-garage:')));
+          return (await cache.keys()).map((r) => new URL(r.url).pathname);
+        });
+        check(cached.includes('/garage.wasm') && cached.includes('/lift.data'), `the cache keeps ${cached.join(', ')}`);
+        check(!cached.includes('/test-scene.data'), 'the offline cache keeps the test scene\'s data');
+        const downloads = {};
+        for (const { file, status } of served.served) if (status === 200) downloads[file] = (downloads[file] || 0) + 1;
+        const again = Object.entries(downloads).filter(([, n]) => n > 1).map(([file, n]) => `${file} ${n} times`);
+        check(again.length === 0, `downloaded more than once: ${again.join(', ')}`);
+        check(!downloads['test-scene.data'], 'the first visit downloaded the test scene\'s data');
+      } finally {
+        served.server.close();
+      }
+    },
+  },
+  {
     name: 'offline-update',
     about: 'a new build\'s worker fills its cache past the HTTP cache and waits for the next visit to take over',
     async run(env) {
@@ -860,8 +890,8 @@ const cases = [
       });
       // Every data package the build wrote, the later scenes' too.
       const { readFileSync } = await import('node:fs');
-      const packages = [...readFileSync(path.join(pageDir, 'garage-packages.js'), 'utf8').matchAll(/data: '([^']+)'/g)]
-        .map((m) => '/' + m[1]);
+      const packages = [...readFileSync(path.join(pageDir, 'garage-packages.js'), 'utf8')
+        .matchAll(/data: '([^']+)',\s*role: '(first|later)'/g)].map((m) => '/' + m[1]);
       check(packages.includes('/lift.data'), `garage-packages.js lists no lift package (${packages.join(', ')})`);
       for (const file of ['/garage.wasm', '/garage.js', '/garage-packages.js', '/index.html', ...packages])
         check(cached.includes(file), `the offline cache has no ${file} (it has ${cached.join(', ')})`);
@@ -1095,7 +1125,7 @@ let passed = 0,
   failed = 0;
 try {
   for (const c of cases) {
-    if (only ? c.name !== only : c.slow) continue;
+    if (only ? !only.split(',').includes(c.name) : c.slow) continue;
     const contexts = [];
     const env = {
       browser,
