@@ -71,6 +71,16 @@ function turnPicture(page) {
 }
 
 // scale 'css' makes a picture of the page's CSS pixels (a third of the phone's): quicker, to look at only.
+// A phone's first visit to the page at address, once the game shows: a browser of its own, no cache, no worker.
+async function firstVisit(env, address) {
+  const context = await browser.newContext(PHONE_LANDSCAPE);
+  env.adopt(context);
+  const page = await context.newPage();
+  await page.goto(address);
+  await waitForGame(page);
+  return page;
+}
+
 async function picture(page, name, scale = 'device') {
   const file = path.join(pictureDir, name);
   await page.screenshot({ path: file, scale });
@@ -671,11 +681,7 @@ const cases = [
     async run(env) {
       const served = await startServer(pageDir);
       try {
-        const context = await browser.newContext(PHONE_LANDSCAPE);
-        env.adopt(context);
-        const page = await context.newPage();
-        await page.goto(served.url);
-        await waitForGame(page);
+        const page = await firstVisit(env, served.url);
         // Ready once installed: its cache is filled by then.
         await page.evaluate(() => navigator.serviceWorker.ready);
         const cached = await page.evaluate(async () => {
@@ -705,11 +711,7 @@ const cases = [
       // A server that lets the browser keep files for an hour, as many do.
       const served = await startServer(site, 0, { cacheSeconds: 3600 });
       try {
-        const context = await browser.newContext(PHONE_LANDSCAPE);
-        env.adopt(context);
-        const page = await context.newPage();
-        await page.goto(served.url);
-        await waitForGame(page);
+        const page = await firstVisit(env, served.url);
         const first = await page.evaluate(async () => (await navigator.serviceWorker.ready).active.scriptURL);
         // The second visit is served by the worker.
         await page.reload();
