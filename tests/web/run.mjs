@@ -165,7 +165,7 @@ const cases = [
     about: 'the test network fills the banner and the menu panel; a touch on the banner asks a grown-up; ' +
       'after play an interstitial holds the game until a touch closes it',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '?ads=fill');
+      const game = await env.open(PHONE_LANDSCAPE, fast('?ads=fill'));
       const { page } = game;
       await waitForQuery(page, 'NativePanelChild.active', (v) => v === true, 30000);
       await waitForQuery(page, 'playButton.scalex', (v) => Math.abs(v - 1) < 0.001, 10000);
