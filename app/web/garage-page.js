@@ -406,7 +406,10 @@
   // Later scenes' packages: one after another, so that a scene's file being
   // there means every package before its own is there too. One that does not
   // come stops the others until the game asks again.
+  let laterScenesDone;
+  const laterScenesCame = new Promise((resolve) => (laterScenesDone = resolve));
   function fetchLaterScenes() {
+    if (nextLater >= afterStart.length) laterScenesDone();
     if (packagesComing > 0 || nextLater >= afterStart.length) return;
     packagesComing = afterStart.length - nextLater;
     (async () => {
@@ -418,9 +421,11 @@
           console.warn('garage: a scene\'s data did not come (asked for again when the game needs it): ' +
                        e.message);
           packagesComing = 0;
+          laterScenesDone();
           return;
         }
       }
+      laterScenesDone();
     })();
   }
 
@@ -461,9 +466,13 @@
   showProgress(0, t('Loading the garage…'));
   makeContextEarly();
 
-  // Once loaded, the game plays offline: the service worker keeps every file of the page.
+  // Once loaded, the game plays offline: the service worker keeps every file of
+  // the page. It comes once the page has fetched them all, later scenes too, so
+  // that what it keeps is what the browser has just fetched (the server answers
+  // its question "not modified"), not a second download.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
+    const loaded = new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+    Promise.all([loaded, laterScenesCame]).then(() => {
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('garage: no offline play: ' + e));
     });
   }

@@ -11,7 +11,10 @@ set(kept garage.js garage.wasm garage-packages.js ${packages} index.html style.c
 set(hashes "")
 set(PAGE_FILES "")
 foreach(file IN LISTS kept)
-  string(APPEND PAGE_FILES "  '${file}',\n")
+  # The page itself is fetched as './' and kept under its name too (sw.js.in).
+  if(NOT file STREQUAL "index.html")
+    string(APPEND PAGE_FILES "  '${file}',\n")
+  endif()
   if(NOT EXISTS "${PAGE_DIR}/${file}")
     message(FATAL_ERROR "the page has no ${file}")
   endif()
