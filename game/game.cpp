@@ -12,6 +12,7 @@
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
+#include "game/help/idle_hand.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/diagnostic/diagnostic.hpp"
@@ -80,6 +81,7 @@ void install(eng::BehaviourRegistry& r) {
     r.add<CollisionScript>("CollisionScript");
     r.add<Drag1>("Drag1");
     r.add<Drag>("Drag");
+    r.add<IdleHand>("IdleHand");
     r.add<AdController>("AdController");
     r.add("PageDot", [](const nlohmann::json& p) {
         return std::make_unique<PageDot>(p.is_object() ? p.value("page", std::string("tyre"))
