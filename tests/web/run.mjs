@@ -364,6 +364,8 @@ const cases = [
         }, [w, h], { timeout: 5000 });
       const playAt = async () => Object.values(await screenPosition(page, 'playButton'));
       check((await turnPicture(page)) === 'none', 'a phone on its side is asked to turn');
+      // The banner's band comes with the first banner: the view is measured once it is there.
+      await waitForQuery(page, 'bannerbottom', (v) => v > 0, 30000);
       const sideways = await playAt();
       // A smaller phone on its side: the game maps touches in the new size.
       await page.setViewportSize({ width: 740, height: 360 });
