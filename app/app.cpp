@@ -34,6 +34,7 @@ bool App::init(const Options& options, std::string& error) {
     config.fullscreen = options_.fullscreen;
     config.mute = options_.mute;
     config.offscreen_render = options_.headless && options_.offscreen_render;
+    config.fixed_step = options_.test_steps > 0;
     config.asset_root = options_.asset_root;
     auto sink = [this](const std::string& line) { log_.write(line); };
 #ifdef __EMSCRIPTEN__
@@ -211,10 +212,15 @@ void App::finish_frame() {
     ++frames_drawn_;
 }
 
-bool App::frame() {
+bool App::frame(int steps, bool (*enough)()) {
     events_.clear();
     if (!platform_->poll(events_)) return false;
-    advance(events_, platform_->fixed_step());
+    for (int i = 0; i < steps; ++i) {
+        advance(events_, platform_->fixed_step());
+        // What the fingers did since the last frame reaches the first step only.
+        events_.clear();
+        if (enough && enough()) break;
+    }
     finish_frame();
     return true;
 }

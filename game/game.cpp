@@ -14,6 +14,7 @@
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
+#include "game/help/idle_hand.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/diagnostic/diagnostic.hpp"
@@ -85,6 +86,7 @@ void install(eng::BehaviourRegistry& r) {
     r.add<CollisionScript>("CollisionScript");
     r.add<Drag1>("Drag1");
     r.add<Drag>("Drag");
+    r.add<IdleHand>("IdleHand");
     r.add<AdController>("AdController");
     r.add("NativeAdPanel", make_native_ad_panel);
 }

@@ -23,6 +23,8 @@ struct ImageCollection {
     std::vector<unsigned> page_textures;  // GL texture ids, filled by the renderer (0: not on the GPU)
     std::vector<bool> page_failed;        // pages that could not be loaded (said once in the log)
     std::map<std::string, ImageInfo, std::less<>> images;
+    // Pictures with words in them: language code -> image name -> that language's own ("name@code").
+    std::map<std::string, std::map<std::string, const ImageInfo*, std::less<>>, std::less<>> variants;
     const ImageInfo* find(std::string_view image) const {
         auto it = images.find(image);
         return it == images.end() ? nullptr : &it->second;
@@ -39,6 +41,8 @@ public:
     const ImageInfo* resolve(std::string_view reference, const ImageCollection** collection,
                              std::string& error);
     void set_root(std::string root) { root_ = std::move(root); }
+    // The language whose own pictures (name@code) stand for the plain ones; "" or "en": none.
+    void set_language(const std::string& code) { language_ = code == "en" ? std::string() : code; }
     const std::string& root() const { return root_; }
     std::map<std::string, std::unique_ptr<ImageCollection>>& loaded() { return loaded_; }
     // The GL context went: every page is uploaded again when next drawn, also
@@ -53,6 +57,7 @@ public:
 
 private:
     std::string root_;
+    std::string language_;
     std::map<std::string, std::unique_ptr<ImageCollection>> loaded_;
 };
 
