@@ -619,27 +619,96 @@ const cases = [
   },
   {
     name: 'full-screen',
-    about: 'the first tap on a phone asks for full screen, once; a desktop click never does',
+    about: 'the first tap on a phone asks for full screen, once; full screen locks landscape and keeps the screen awake while shown; a desktop click never does',
     async run(env) {
+      // What the page asks of the browser, recorded; full screen and hiding are played by the test.
       const recordAsks = () => {
         window.fullScreenAsks = 0;
+        window.orientationLocks = [];
+        window.wakeRequests = 0;
+        window.wakeReleases = 0;
+        let fullScreen = null;
+        let visibility = 'visible';
+        Object.defineProperty(document, 'fullscreenElement', { get: () => fullScreen });
+        Object.defineProperty(document, 'visibilityState', { get: () => visibility });
+        window.playFullScreen = (on) => {
+          fullScreen = on ? document.documentElement : null;
+          document.dispatchEvent(new Event('fullscreenchange'));
+        };
+        window.playVisibility = (shown) => {
+          visibility = shown ? 'visible' : 'hidden';
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
         Element.prototype.requestFullscreen = function () {
           window.fullScreenAsks += 1;
+          window.playFullScreen(true);
           return Promise.resolve();
         };
+        if (screen.orientation) {
+          screen.orientation.lock = (how) => {
+            window.orientationLocks.push(how);
+            return Promise.resolve();
+          };
+        }
+        Object.defineProperty(navigator, 'wakeLock', {
+          value: {
+            request: async () => {
+              window.wakeRequests += 1;
+              const lock = new EventTarget();
+              lock.release = async () => {
+                window.wakeReleases += 1;
+                lock.dispatchEvent(new Event('release'));
+              };
+              return lock;
+            },
+          },
+        });
       };
+      const asked = (page) => page.evaluate(() => ({
+        fullScreen: window.fullScreenAsks, locks: window.orientationLocks.join(','),
+        requests: window.wakeRequests, releases: window.wakeReleases,
+      }));
+      const settle = (page) => page.waitForTimeout(100);
       const phone = await env.open(PHONE_LANDSCAPE, '?test-scene', recordAsks);
       await phone.page.touchscreen.tap(40, 40);
       await phone.page.touchscreen.tap(60, 40);
-      const asks = await phone.page.evaluate(() => window.fullScreenAsks);
-      check(asks === 1, `two taps on a phone asked for full screen ${asks} times`);
+      await settle(phone.page);
+      let got = await asked(phone.page);
+      check(got.fullScreen === 1, `two taps on a phone asked for full screen ${got.fullScreen} times`);
+      check(got.locks === 'landscape', `full screen locked the orientation as "${got.locks}"`);
+      check(got.requests === 1 && got.releases === 0, `full screen asked to stay awake ${got.requests} times`);
+      await phone.page.evaluate(() => window.playVisibility(false));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.releases === 1, 'the wake lock stays while the page is hidden');
+      await phone.page.evaluate(() => window.playVisibility(true));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.requests === 2, 'the wake lock does not come back with the page');
+      await phone.page.evaluate(() => window.playFullScreen(false));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.releases === 2, 'the wake lock stays after full screen ends');
+      await phone.page.evaluate(() => window.playVisibility(false));
+      await phone.page.evaluate(() => window.playVisibility(true));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.requests === 2, 'out of full screen, a page shown again asked to stay awake');
       phone.expectNoErrors();
       const desktop = await env.open({ viewport: { width: 1024, height: 576 } }, '?test-scene', recordAsks);
       await desktop.page.mouse.click(40, 40);
-      const desktopAsks = await desktop.page.evaluate(() => window.fullScreenAsks);
-      check(desktopAsks === 0, `a desktop click asked for full screen ${desktopAsks} times`);
+      await settle(desktop.page);
+      got = await asked(desktop.page);
+      check(got.fullScreen === 0, `a desktop click asked for full screen ${got.fullScreen} times`);
+      check(got.requests === 0 && got.locks === '', 'a desktop click locked the orientation or the screen');
       const manifest = JSON.parse(await desktop.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.text())));
       check(manifest.display === 'fullscreen', `the installed app opens as "${manifest.display}"`);
+      const maskable = manifest.icons.filter((i) => i.purpose === 'maskable');
+      check(maskable.map((i) => i.sizes).join(' ') === '192x192 512x512', 'the maskable icons are not both there');
+      for (const icon of maskable) {
+        const fetched = await desktop.page.evaluate((src) => fetch(src).then((r) => r.ok && r.headers.get('content-type')), icon.src);
+        check(fetched === 'image/png', `${icon.src} does not come as a PNG (${fetched})`);
+      }
       desktop.expectNoErrors();
     },
   },
