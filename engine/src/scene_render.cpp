@@ -141,13 +141,13 @@ void World::render(Renderer& renderer, const Camera& camera) {
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
         float z = o->world_position().z;
         if (o->sprite && o->sprite->image && o->sprite->alpha > 0)
-            items.push_back({o->sprite->order, z, seq, o, 0});
+            items.push_back({o->sprite->order, z, seq, o, DrawItem::Kind::Sprite});
         if (o->image_view && o->image_view->image && o->image_view->alpha > 0)
-            items.push_back({o->image_view->order, z, seq, o, 1});
+            items.push_back({o->image_view->order, z, seq, o, DrawItem::Kind::ImageView});
         if (o->text && !o->text->text.empty() && o->text->alpha > 0)
-            items.push_back({o->text->order, z, seq, o, 2});
+            items.push_back({o->text->order, z, seq, o, DrawItem::Kind::Text});
         if (o->particles && !o->particles->particles.empty())
-            items.push_back({o->particles->settings.order, z, seq, o, 3});
+            items.push_back({o->particles->settings.order, z, seq, o, DrawItem::Kind::Particles});
     }
     // A total order (an object's own parts in the order they were listed), so
     // the sort needs no stable one's buffer from the heap.
@@ -164,7 +164,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
         const SceneObject& o = *it.object;
         Affine m = o.world_matrix();
         bool flat = std::fabs(m.determinant()) < 1e-10f;
-        if (it.kind == 0) {
+        if (it.kind == DrawItem::Kind::Sprite) {
             if (flat) continue;
             const Sprite& s = *o.sprite;
             DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
@@ -174,7 +174,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             // Only an upright backdrop is stretched to the edges: a turned one is a picture like any other.
             if (s.backdrop && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0)
                 extend_backdrop(renderer, q, camera.visible_rect());
-        } else if (it.kind == 1) {
+        } else if (it.kind == DrawItem::Kind::ImageView) {
             if (flat) continue;
             const ImageView& v = *o.image_view;
             float w = v.size.x > 0 ? v.size.x : v.image->width, h = v.size.y > 0 ? v.size.y : v.image->height;
@@ -182,7 +182,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             q.texture = page_texture(renderer, v.collection, v.image->page, log_, &page_damaged_);
             q.a = v.alpha;
             renderer.submit(q);
-        } else if (it.kind == 2) {
+        } else if (it.kind == DrawItem::Kind::Text) {
             if (flat) continue;
             TextLabel& t = *const_cast<SceneObject&>(o).text;
             renderer.prepare_text(t, font_dir);

@@ -42,6 +42,7 @@
 namespace eng {
 
 class Renderer;
+struct ObjectContent;
 struct SceneContent;
 
 class World : private TweenCompletionSink, private ScheduleSink, private TouchSink {
@@ -249,6 +250,7 @@ private:
     void destroy_now(const std::vector<SceneObject*>& doomed);
     // Ends the current scene (keeping persistent objects) and builds content as scene index.
     void enter_scene(SceneContent& content, int index);
+    void build(ObjectContent& content, SceneObject* parent, std::vector<Behaviour*>& loaded);
     void show_refused_scene();
     void start_behaviours(const std::vector<Behaviour*>& loaded);
     std::string scene_path(int index) const;

@@ -204,6 +204,7 @@ struct Renderer::Impl {
     std::vector<Batch> batches;
     int draw_calls = 0;
     double pixels_drawn = 0;
+    bool statistics = true;
     float pixels_per_unit = 1;
     Rect screen_world;  // the screen in world units
     std::uint64_t frame = 0;
@@ -678,8 +679,14 @@ void Renderer::submit(const DrawQuad& quad) {
                              al,
                              static_cast<std::uint8_t>(unit),
                              {}};
-    const float k = m.pixels_per_unit;
-    m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+    if (m.statistics) {
+        const float k = m.pixels_per_unit;
+        m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+    }
+}
+
+void Renderer::set_statistics(bool on) {
+    impl_->statistics = on;
 }
 
 double Renderer::pixels_drawn() const {
