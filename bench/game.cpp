@@ -551,8 +551,9 @@ int main(int argc, char** argv) {
         std::string frames = std::to_string(f.frames[0] + f.frames[1]) + " frames";
         bench::row(std::string("heap allocations per frame, drawn autoplay, ") + (ads ? "ads" : "no ads") +
                        ", seeds " + seeds_text,
-                   bench::figure(f.all_per_frame(), "/frame"), "0 floor", frames, "0",
-                   bench::met(f.all_per_frame() == 0));
+                   bench::figure(f.all_per_frame(), "/frame") + " (" + std::to_string(f.ours[0] + f.ours[1]) +
+                       " in all)",
+                   "0 floor", frames, "0", bench::met(f.all_per_frame() == 0));
         double driver = f.drawn_frames ? double(f.driver_drawing) / double(f.drawn_frames) : 0;
         bench::row(
             std::string("GL driver's allocations per frame while drawing, ") + (ads ? "ads" : "no ads"),
