@@ -8,9 +8,7 @@
 #include <cstring>
 #include <new>
 
-// Straight to the allocator, so that a program that counts the C library's
-// allocations too (malloc_counter.cpp) counts ours only here.
-extern "C" void* __libc_malloc(std::size_t);
+thread_local bool bench::t_inside_operator_new = false;
 
 namespace {
 thread_local std::uint64_t t_allocations = 0;
@@ -73,7 +71,10 @@ void* operator new(std::size_t n) {
         ++t_library_allocations;
     else
         ++t_allocations;
-    if (void* p = __libc_malloc(n ? n : 1)) return p;
+    bench::t_inside_operator_new = true;
+    void* p = std::malloc(n ? n : 1);
+    bench::t_inside_operator_new = false;
+    if (p) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {

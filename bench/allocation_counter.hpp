@@ -19,5 +19,8 @@ void attribute_allocations(bool on);
 // The C library's allocations of the calling thread (malloc, calloc, realloc),
 // our operator new left out: only in a program linked with malloc_counter.cpp.
 std::uint64_t c_allocations();
+// Set while our operator new asks malloc for its memory, so that
+// malloc_counter.cpp does not count that allocation twice.
+extern thread_local bool t_inside_operator_new;
 
 }  // namespace bench
