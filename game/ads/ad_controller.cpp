@@ -1,5 +1,6 @@
 #include "game/ads/ad_controller.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -332,7 +333,13 @@ void show_second_network_interstitial(eng::Log& log, std::string_view scene) {
         AdController::Instance->ShowSecondNetworkInterstitial();
         return;
     }
-    log.write(std::string(scene) + ": no ad controller, no interstitial");
+    // Put together on the stack: a scene says this in the middle of a frame.
+    constexpr std::string_view kSaid = ": no ad controller, no interstitial";
+    char line[128];
+    std::size_t n = std::min(scene.size(), sizeof line - kSaid.size());
+    std::copy_n(scene.data(), n, line);
+    std::copy(kSaid.begin(), kSaid.end(), line + n);
+    log.write(std::string_view(line, n + kSaid.size()));
 }
 
 }  // namespace game

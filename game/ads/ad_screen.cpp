@@ -242,7 +242,7 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         painter.text(badge_, {b.min_x + 0.45f, (b.min_y + b.max_y) / 2});
     }
     if (full_) {
-        painter.fill(s, 0.13f, 0.2f, 0.33f, 0.97f);
+        painter.fill(s, 0.13f, 0.2f, 0.33f);  // opaque: the game under it is not drawn
         eng::Rect card = card_rect();
         painter.image(full_->ad.ad.card, card);
         painter.fill(around({card.min_x + 0.5f, card.max_y - 0.3f}, 0.3f, 0.17f), 1.0f, 0.78f, 0.24f);

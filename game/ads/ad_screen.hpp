@@ -63,6 +63,8 @@ public:
     static constexpr double kHoldSeconds = 3;
 
     bool covers() const override { return full_.has_value() || gate_.has_value(); }
+    // A full-screen ad's backdrop is opaque.
+    bool hides_screen() const override { return full_.has_value(); }
     bool touch(const platform::PointerEvent& event, eng::Vec2 world) override;
     void advance(double seconds) override;
     void draw(eng::ScreenPainter& painter) override;
