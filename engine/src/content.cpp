@@ -38,13 +38,18 @@ constexpr double kMaxFramesPerSecond = 240;
 // behaviours, the particles reserved, the labels and the pixels of their text.
 // A shipped scene uses a small part of each (at most some 120 objects, 1,500
 // particles and 150 characters of text).
-constexpr int kMaxObjects = 4096;
+constexpr int kMaxObjects = 1024;  // each may be a picture the size of the screen: its pixels cost too
 constexpr int kMaxBehaviours = 1024;
 constexpr int kMaxSceneParticles = 16384;  // the sum of the emitters' maxParticles
 constexpr int kMaxLabels = 64;
 constexpr std::size_t kMaxSceneText = 2048;      // characters over every label of the scene
 constexpr std::size_t kMaxLineCharacters = 256;  // one line of a label is one strip of pixels
 constexpr std::size_t kMaxAnimatorFrames = 256;
+// The pictures' area together, in screens of the 9.6 x 5.4 design area: what a
+// frame fills pixel by pixel (the paint scene, with its emitters, some 17).
+// A hidden object counts as shown at its full size: scripts show it so.
+constexpr double kDesignArea = 9.6 * 5.4;
+constexpr double kMaxDrawnScreens = 100;
 
 // Control bytes in a name print as nothing: "msgText\0" would read like "msgText".
 bool has_control_byte(std::string_view name) {
@@ -317,12 +322,44 @@ public:
         if (r.has("text") && !text(r.at("text"), out, problem)) return error(out.name, problem);
         if (r.has("behaviours") && !behaviours(r.at("behaviours"), out, problem))
             return error(out.name, problem);
+        // Scales multiply down the tree; a scale below 1 (or 0, hidden) counts as 1.
+        const double scale = area_scale_ * std::max(1.0, std::fabs(double(out.scale.x))) *
+                             std::max(1.0, std::fabs(double(out.scale.y)));
+        if ((drawn_area_ += drawn_area(out, scale)) > kMaxDrawnScreens * kDesignArea)
+            return error(out.name, "the scene's pictures together cover more than " +
+                                       format_number(kMaxDrawnScreens) + " screens");
         if (r.has("children")) {
             const json& c = r.at("children");
             if (!c.is_array()) return error(out.name, "\"children\" must be a list of objects");
-            if (!object_list(c, out.children)) return false;
+            const double parent_scale = area_scale_;
+            area_scale_ = scale;
+            bool ok = object_list(c, out.children);
+            area_scale_ = parent_scale;
+            if (!ok) return false;
         }
         return true;
+    }
+
+    // World units squared that an object's pictures fill when shown.
+    static double drawn_area(const ObjectContent& o, double scale) {
+        double area = 0;
+        if (o.sprite && o.sprite->image)
+            area += double(o.sprite->image->width) * o.sprite->image->height * scale;
+        if (o.image_view && o.image_view->image) {
+            const ImageView& v = *o.image_view;
+            double w = v.size.x > 0 ? v.size.x : v.image->width,
+                   h = v.size.y > 0 ? v.size.y : v.image->height;
+            area += w * h * scale;
+        }
+        if (o.particles && o.particles->image) {
+            const auto& p = o.particles->settings;
+            double size = std::max(std::fabs(double(p.size_start)), std::fabs(double(p.size_end)));
+            double aspect = o.particles->image->height > 0
+                                ? double(o.particles->image->width) / o.particles->image->height
+                                : 1.0;
+            area += p.max_particles * size * size * aspect;
+        }
+        return area;
     }
 
     // Scripts find objects by name: a second object of the same name would be
@@ -771,6 +808,8 @@ private:
     // What the scene costs so far, against the k limits above.
     int objects_ = 0, behaviours_ = 0, particles_ = 0, labels_ = 0;
     std::size_t text_characters_ = 0;
+    double drawn_area_ = 0;
+    double area_scale_ = 1;  // the scales of the parents of the objects being read, multiplied
 };
 
 void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Behaviour*>& loaded) {
