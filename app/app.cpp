@@ -159,23 +159,43 @@ void App::take_scene_picture() {
         log_.write(error);
 }
 
-void App::restore_graphics() {
+// The renderer on the context there is now: made when the first context
+// comes (a page's may be lost before the game starts), made again after each
+// loss, and tried again every frame after a failed start (a context lost
+// again while the renderer starts on it fails every call, and its lost event
+// comes only later).
+bool App::graphics_ready() {
+    if (!renderer_) {
+        if (!platform_->can_render()) return false;
+        renderer_ = std::make_unique<eng::Renderer>();
+    } else if (renderer_->has_context() && platform_->graphics_generation() == graphics_generation_) {
+        return true;
+    } else {
+        // What the last context held, or what a failed start left half made, is gone.
+        renderer_->forget_context();
+        world_->images().forget_textures();
+    }
     graphics_generation_ = platform_->graphics_generation();
-    renderer_->forget_context();
-    world_->images().forget_textures();
     std::string error;
-    if (!renderer_->init(error)) log_.write("the renderer could not start again: " + error);
+    if (renderer_->init(error)) {
+        if (renderer_failing_) log_.write("the renderer started again");
+        renderer_failing_ = false;
+        return true;
+    }
+    if (!renderer_failing_) log_.write("the renderer could not start again: " + error + " (trying again)");
+    renderer_failing_ = true;
+    return false;
 }
 
 // Draws when a window shows the frame or a picture of a new scene is due.
 void App::finish_frame() {
     bool picture = scene_picture_due();
-    if (!renderer_ || !platform_->can_render()) return;
-    if (platform_->graphics_generation() != graphics_generation_) restore_graphics();
+    if (!platform_->can_render() || !graphics_ready()) return;
     if (options_.headless && !picture) return;
     draw();
     if (picture) take_scene_picture();
     platform_->present();
+    ++frames_drawn_;
 }
 
 bool App::frame() {
@@ -255,7 +275,7 @@ bool App::write_picture(const std::string& path, std::string& error) {
 }
 
 bool App::screenshot(const std::string& file, std::string& error) {
-    if (!renderer_ || !platform_->can_render()) {
+    if (!platform_->can_render() || !graphics_ready()) {
         error = "no picture can be made here (headless without an offscreen context)";
         return false;
     }

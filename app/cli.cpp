@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "automation/scenario.hpp"
 #include "engine/printable.hpp"
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 
 #ifndef GARAGE_VERSION
 #define GARAGE_VERSION "0.0.0"
@@ -193,6 +194,22 @@ std::vector<std::string> page_arguments(const std::vector<std::string>& args,
         (page_option ? kept : ignored).push_back(arg);
     }
     return kept;
+}
+
+Options page_options(const std::vector<std::string>& args, std::vector<std::string>& notes) {
+    std::vector<std::string> ignored, kept;
+    // One at a time, so that a bad one is known by itself (each is one
+    // "--name" or "--name=value": none takes the next as its value).
+    for (const std::string& arg : page_arguments(args, ignored)) {
+        kept.push_back(arg);
+        CommandLine so_far = parse_command_line(kept);
+        if (so_far.action == CommandLine::Action::Run) continue;
+        kept.pop_back();
+        notes.push_back("the page drops the option \"" + escape_controls(arg) + "\": " + so_far.error);
+    }
+    for (const std::string& arg : ignored)
+        notes.push_back("the page ignores the option \"" + escape_controls(arg) + "\"");
+    return parse_command_line(kept).options;
 }
 
 const char* usage_text() {

@@ -24,7 +24,8 @@ struct Options {
     bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
     // Not options: decided by main from the above (and the scenario's contents).
     bool offscreen_render = false;  // headless with pictures asked for
-    std::string asset_root;         // empty: GARAGE_ASSETS (GARAGE_TEST_ASSETS for the test scene), else the built-in folder
+    std::string
+        asset_root;  // empty: GARAGE_ASSETS (GARAGE_TEST_ASSETS for the test scene), else the built-in folder
 };
 
 struct CommandLine {
@@ -40,6 +41,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // are appended to ignored).
 std::vector<std::string> page_arguments(const std::vector<std::string>& args,
                                         std::vector<std::string>& ignored);
+// The page's options from those arguments: one that means nothing in a page
+// is ignored and one that cannot be read is dropped, each with a line in notes
+// saying so; every other option still counts.
+Options page_options(const std::vector<std::string>& args, std::vector<std::string>& notes);
 CommandLine parse_command_line(int argc, char** argv);
 
 const char* usage_text();

@@ -31,23 +31,24 @@ namespace {
 app::App* application = nullptr;  // lives as long as the page
 bool first_frame_shown = false;
 
-std::vector<std::string> page_arguments(int argc, char** argv) {
-    std::vector<std::string> ignored;
-    std::vector<std::string> kept =
-        app::page_arguments(std::vector<std::string>(argv + 1, argv + argc), ignored);
-    for (const std::string& arg : ignored)
-        emscripten_log(EM_LOG_WARN, "garage: the page ignores the option \"%s\"", arg.c_str());
-    return kept;
+// A bad option of the address is dropped, with a line saying why; the others are kept.
+app::Options page_options(int argc, char** argv) {
+    std::vector<std::string> notes;
+    app::Options options = app::page_options(std::vector<std::string>(argv + 1, argv + argc), notes);
+    for (const std::string& note : notes) emscripten_log(EM_LOG_WARN, "garage: %s", note.c_str());
+    return options;
 }
 
 EM_BOOL run_frame(double timestamp_ms, void*) {
     platform::web_frame_started(timestamp_ms);
     // A hidden page may still get a few (throttled) frames, and a covered one
     // gets them all: no game time passes in them. The first frame is drawn
-    // whatever the page shows, so that the loading screen can go.
-    if (first_frame_shown && platform::web_page_still()) return EM_TRUE;
+    // whatever the page shows, so that the loading screen can go; the game
+    // does not start before it can be seen (the context may be lost).
+    if (first_frame_shown ? platform::web_page_still() : !application->platform().can_render())
+        return EM_TRUE;
     if (!application->frame()) return EM_FALSE;
-    if (!first_frame_shown) {
+    if (!first_frame_shown && application->frames_drawn() > 0) {
         first_frame_shown = true;
         page_first_frame();
     }
@@ -81,14 +82,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void garage_set_sound(int on) {
 }
 
 int main(int argc, char** argv) {
-    app::CommandLine command = app::parse_command_line(page_arguments(argc, argv));
-    if (command.action != app::CommandLine::Action::Run) {
-        // Help and version mean nothing here; a bad value is reported and the game starts as usual.
-        if (command.action == app::CommandLine::Action::Error)
-            emscripten_log(EM_LOG_WARN, "garage: %s; starting with no options", command.error.c_str());
-        command.options = {};
-    }
-    app::Options options = command.options;
+    app::Options options = page_options(argc, argv);
     // Where the page's data package puts the built assets (the test scene's apart).
     options.asset_root = options.test_scene ? "/test-assets" : "/assets";
 

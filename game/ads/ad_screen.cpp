@@ -1,7 +1,9 @@
 #include "game/ads/ad_screen.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "engine/world.hpp"
 
@@ -41,6 +43,7 @@ AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()>
       gate_title_(label(0.5f, 0.24f, 0.17f, 0.12f)),
       gate_hint_(label(0.3f, 0.24f, 0.17f, 0.12f)) {
     badge_.text = "Ad";
+    countdown_.text.reserve(32);  // room for every countdown text, made before any frame
     gate_title_.text = "Ask a grown-up";
     gate_hint_.text = "Hold the green button for 3 seconds";
     world_.add_screen_layer(*this);
@@ -246,8 +249,20 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         painter.text(badge_, {card.min_x + 0.5f, card.max_y - 0.3f});
         if (full_->ad.reward_seconds > 0) {
             double left = std::ceil(full_->ad.reward_seconds - full_->elapsed);
-            countdown_.text = left > 0 ? "Your reward in " + std::to_string(static_cast<int>(left))
-                                       : std::string("Reward earned!");
+            // Written into the label's own room, only when the second changes: no heap at each frame.
+            if (left > 0) {
+                char digits[16];
+                auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(left)).ptr;
+                std::string_view shown = std::string_view(countdown_.text);
+                constexpr std::string_view kPrefix = "Your reward in ";
+                if (shown.substr(0, kPrefix.size()) != kPrefix ||
+                    shown.substr(kPrefix.size()) != std::string_view(digits, end - digits)) {
+                    countdown_.text.assign(kPrefix);
+                    countdown_.text.append(digits, end);
+                }
+            } else if (countdown_.text != "Reward earned!") {
+                countdown_.text.assign("Reward earned!");
+            }
             painter.text(countdown_, {0, card.max_y + 0.33f});
         }
         if (auto close = close_rect()) painter.image("ads/close", *close);

@@ -91,9 +91,14 @@ WebPlatform* live_platform = nullptr;  // the page's one platform, for the frame
 
 class WebPlatform final : public Platform {
 public:
-    WebPlatform(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, Size css, Size drawable, LogSink log,
+    WebPlatform(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, bool lost, Size css, Size drawable, LogSink log,
                 std::unique_ptr<Audio> audio)
-        : context_(context), log_(std::move(log)), audio_(std::move(audio)), css_(css), drawable_(drawable) {
+        : context_(context),
+          log_(std::move(log)),
+          audio_(std::move(audio)),
+          css_(css),
+          drawable_(drawable),
+          context_lost_(lost) {
         live_platform = this;
         emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_context_lost);
         emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE,
@@ -263,11 +268,11 @@ private:
     std::vector<PointerEvent> pending_;  // arrived between two frames
     std::vector<std::uint8_t> row_;      // reused by read_pixels
     Size css_, drawable_;
+    bool context_lost_;
     SafeArea safe_;
     double last_frame_ms_ = -1;
     bool mouse_down_ = false;
     bool still_ = false;
-    bool context_lost_ = false;
     unsigned graphics_generation_ = 0;
 };
 
@@ -301,10 +306,16 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
         error = "the WebGL context could not be made current";
         return nullptr;
     }
+    // The page's context may be lost before the game starts (a phone short of
+    // memory): the game starts and draws once it is given back. A lost
+    // context has no attributes to read.
+    bool lost = emscripten_is_webgl_context_lost(context);
     EmscriptenWebGLContextAttributes got;
-    if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
-        (got.alpha != attributes.alpha || got.depth != attributes.depth ||
-         got.stencil != attributes.stencil || got.antialias != attributes.antialias))
+    if (lost)
+        write_log(log, "the WebGL context is lost: waiting for it to come back");
+    else if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+             (got.alpha != attributes.alpha || got.depth != attributes.depth ||
+              got.stencil != attributes.stencil || got.antialias != attributes.antialias))
         write_log(log, "the page made the WebGL context with other attributes than the game asks for");
     std::unique_ptr<Audio> audio = make_openal_audio(log, config.mute);
     if (!audio) {
@@ -313,7 +324,7 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
         silent->set_muted(config.mute);
         audio = std::move(silent);
     }
-    return std::make_unique<WebPlatform>(context, css, drawable, log, std::move(audio));
+    return std::make_unique<WebPlatform>(context, lost, css, drawable, log, std::move(audio));
 }
 
 }  // namespace platform

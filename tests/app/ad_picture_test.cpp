@@ -13,7 +13,7 @@
 
 #include "app.hpp"
 #include "game/ads/ad_controller.hpp"
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 
 namespace app {
 namespace {

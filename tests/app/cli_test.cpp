@@ -86,5 +86,64 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
     }
 }
 
+// The web page makes one "--key=value" of each parameter of its address.
+TEST(PageOptions, ABadOptionDropsOnlyItselfAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> scene;
+        std::optional<std::uint64_t> seed;
+        bool mute;
+        std::string ads;
+        std::vector<std::string> notes;  // a part of each note, in order
+    };
+    const Case cases[] = {
+        {{"--scene=2", "--seed=x", "--mute"},
+         2,
+         {},
+         true,
+         "",
+         {"drops the option \"--seed=x\": --seed wants"}},
+        {{"--scene", "--ads=nofill"},
+         {},
+         {},
+         false,
+         "nofill",
+         {"drops the option \"--scene\": --scene needs a value"}},
+        {{"--scene=1", "--scene=two", "--seed=7"},
+         1,
+         7,
+         false,
+         "",
+         {"\"--scene=two\": --scene wants a scene index"}},
+        {{"--ads=often", "--mute=yes", "--seed=3"},
+         {},
+         3,
+         false,
+         "",
+         {"\"--ads=often\"", "\"--mute=yes\": --mute takes no value"}},
+        {{"--scenario=x", "--scene=3", "--headless"},
+         3,
+         {},
+         false,
+         "",
+         {"ignores the option \"--scenario=x\"", "ignores the option \"--headless\""}},
+        {{"--ads=\x1b[2J"}, {}, {}, false, "", {"\"--ads=\\x1b[2J\""}},
+        {{"--scene=4", "--mute"}, 4, {}, true, "", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> notes;
+        Options o = page_options(c.args, notes);
+        std::string what = c.args[0] + " ...";
+        EXPECT_EQ(o.scene, c.scene) << what;
+        EXPECT_EQ(o.seed, c.seed) << what;
+        EXPECT_EQ(o.mute, c.mute) << what;
+        EXPECT_EQ(o.ads, c.ads) << what;
+        EXPECT_TRUE(o.scenario.empty() && !o.headless) << what;
+        ASSERT_EQ(notes.size(), c.notes.size()) << what;
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            EXPECT_NE(notes[i].find(c.notes[i]), std::string::npos) << what << ": " << notes[i];
+    }
+}
+
 }  // namespace
 }  // namespace app

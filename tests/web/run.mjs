@@ -33,6 +33,7 @@ const tools = await import('./page-tools.mjs');
 const { openGame, waitForGame, query, waitForQuery, screenPosition, canvasSize, distinctColours } = tools;
 const { bandColours, pagePicture } = tools;
 const { TouchScreen } = tools;
+const { faultCases } = await import('./fault-cases.mjs');
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
@@ -205,7 +206,8 @@ const cases = [
       const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill', null, async (context, page) => {
         await page.route('**/lift.data', async (route) => {
           await held;
-          await route.continue();
+          // An attempt the page gave up on while it was held has no request left to answer.
+          await route.continue().catch(() => {});
         });
       });
       const { page } = game;
@@ -908,6 +910,8 @@ const cases = [
   },
 ];
 
+cases.push(...faultCases({ check, picture }));
+
 // The repair scene played by touch up to the first nail on the plate. It runs in
 // real time (over a minute), so it is a test of its own: `--only repair-by-touch`.
 cases.push({
@@ -1082,6 +1086,8 @@ try {
     if (only ? c.name !== only : c.slow) continue;
     const contexts = [];
     const env = {
+      browser,
+      url,
       adopt: (context) => contexts.push(context),
       open: async (options, search = '', initScript = null, beforeLoad = null) => {
         const game = await openGame(browser, url, options, search, initScript, beforeLoad);

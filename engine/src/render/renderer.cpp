@@ -165,6 +165,7 @@ GLuint make_texture(const std::uint8_t* rgba, int width, int height, GLuint reus
 
 struct Renderer::Impl {
     bool ready = false;
+    bool counting_only = false;
     GLuint program = 0, vertex_buffer = 0, index_buffer = 0, white = 0;
     GLint u_scale = -1, u_offset = -1, u_texture = -1;
     GLint max_texture_size = 0;
@@ -534,6 +535,10 @@ void Renderer::prepare_text(TextLabel& label, const std::string& font_dir) {
     m.trim_texts();
 }
 
+void Renderer::set_counting_only(bool on) {
+    impl_->counting_only = on;
+}
+
 void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float clear_b) {
     Impl& m = *impl_;
     m.draw_calls = 0;
@@ -545,7 +550,12 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     if (!m.ready) return;
     const int w = camera.screen_width, h = camera.screen_height;
     glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
+    if (m.counting_only) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(clear_r, clear_g, clear_b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 

@@ -10,7 +10,9 @@
 
 namespace game {
 
-const char* store_page_address() { return GARAGE_STORE_URL; }
+const char* store_page_address() {
+    return GARAGE_STORE_URL;
+}
 
 namespace {
 
@@ -50,11 +52,11 @@ Routine MainMenu::mainMenuAction() {
     play("titleArrival");
     co_await wait(1.2);
 
-    add_effect<ArrowEffect>("title");
+    add_behaviour<ArrowEffect>("title");
     move("character").x(-2.924811f).time(0.5f).ease(Easing::OutBack);
     co_await wait(0.5);
 
-    add_effect<ArrowEffect>("character");
+    add_behaviour<ArrowEffect>("character");
     play("characterArrival");
     scale("playButton").x(1).y(1).time(0.5f).ease(Easing::OutBounce);
     scale("rateusButton").x(1).y(1).time(0.5f).ease(Easing::OutBounce);
@@ -64,8 +66,8 @@ Routine MainMenu::mainMenuAction() {
 
     touch_box("playButton", 1, 1);
     touch_box("rateusButton", 1, 1);
-    add_effect<ButtonEffect>("playButton");
-    add_effect<ButtonEffect>("rateusButton");
+    add_behaviour<ButtonEffect>("playButton");
+    add_behaviour<ButtonEffect>("rateusButton");
 }
 
 void MainMenu::playButton() {
@@ -78,8 +80,12 @@ void MainMenu::playButton() {
     call_after(&MainMenu::next, 8);
 }
 
-void MainMenu::rateusButton() { open_page(store_page_address()); }
+void MainMenu::rateusButton() {
+    open_page(store_page_address());
+}
 
-void MainMenu::next() { load(kLiftCar); }
+void MainMenu::next() {
+    load(kLiftCar);
+}
 
 }  // namespace game
