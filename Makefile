@@ -94,12 +94,15 @@ web: deps
 serve: web
 	scripts/web-serve
 
-# The desktop game as a Debian package (build/release/little-garage_VERSION_ARCH.deb),
-# checked as packagers check it.
-package: build
+# The shipped desktop game (no tests, no test scene: the package preset, in
+# build/package) as a Debian package, written beside the tested build as
+# build/release/little-garage_VERSION_ARCH.deb, and checked as packagers check it.
+package: deps
 	@GARAGE_PACKAGE=1 scripts/install-deps
-	cd $(BUILD) && cpack
-	lintian --fail-on error $(BUILD)/little-garage_*.deb
+	@test -f build/package/CMakeCache.txt || cmake --preset package
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack -B $(CURDIR)/build/release
+	lintian --fail-on error build/release/little-garage_*.deb
 
 clean:
 	rm -rf build

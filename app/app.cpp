@@ -9,7 +9,9 @@
 #include "engine/renderer.hpp"
 #include "engine/texts.hpp"
 #include "game/game.hpp"
+#ifdef GARAGE_WITH_TEST_SCENE
 #include "test_scene.hpp"
+#endif
 
 namespace app {
 
@@ -32,6 +34,7 @@ bool App::init(const Options& options, std::string& error) {
     config.fullscreen = options_.fullscreen;
     config.mute = options_.mute;
     config.offscreen_render = options_.headless && options_.offscreen_render;
+    config.fixed_step = options_.test_steps > 0;
     config.asset_root = options_.asset_root;
     auto sink = [this](const std::string& line) { log_.write(line); };
 #ifdef __EMSCRIPTEN__
@@ -48,6 +51,7 @@ bool App::init(const Options& options, std::string& error) {
             error = "the renderer could not start: " + error;
             return false;
         }
+        renderer_->set_statistics(false);  // the game never reads what was drawn
     }
     if (!options_.screenshot_dir.empty()) {
         std::error_code ec;
@@ -58,14 +62,24 @@ bool App::init(const Options& options, std::string& error) {
         }
     }
 
+#ifdef GARAGE_WITH_TEST_SCENE
     if (options_.test_scene) {
         testscene::install(registry_);
     } else {
         game::install(registry_);
     }
+#else
+    if (options_.test_scene) {
+        error = "this build has no test scene (it is built with -DGARAGE_TEST_SCENE=ON)";
+        return false;
+    }
+    game::install(registry_);
+#endif
     world_ = std::make_unique<eng::World>(*platform_, log_, registry_, options_.asset_root);
     if (options_.test_scene) {
+#ifdef GARAGE_WITH_TEST_SCENE
         testscene::configure(*world_);
+#endif
     } else {
         game::Settings settings;
         // Headless runs keep the game's own timelines: no ad ever covers them unless asked.
@@ -198,10 +212,15 @@ void App::finish_frame() {
     ++frames_drawn_;
 }
 
-bool App::frame() {
+bool App::frame(int steps, bool (*enough)()) {
     events_.clear();
     if (!platform_->poll(events_)) return false;
-    advance(events_, platform_->fixed_step());
+    for (int i = 0; i < steps; ++i) {
+        advance(events_, platform_->fixed_step());
+        // What the fingers did since the last frame reaches the first step only.
+        events_.clear();
+        if (enough && enough()) break;
+    }
     finish_frame();
     return true;
 }

@@ -34,8 +34,10 @@ public:
     bool init(const Options& options, std::string& error);
 
     // One whole frame: input, game time, the world's frame, audio, drawing,
-    // pictures, present. False once the user asked to quit.
-    bool frame();
+    // pictures, present. False once the user asked to quit. With steps > 1 the
+    // world runs up to that many frames before the one drawing (the page's
+    // tests), fewer when enough() says so after one of them.
+    bool frame(int steps = 1, bool (*enough)() = nullptr);
 
     // One frame on the fixed step with these events instead of the platform's
     // (automation). Draws only when a window exists or a picture is due.

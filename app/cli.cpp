@@ -87,6 +87,15 @@ const ParsedOption kParsedOptions[] = {
          o.seed = n;
          return "";
      }},
+    {"--test-steps", "N",
+     [](Options& o, std::string_view v) -> std::string {
+         constexpr int kMostSteps = 60;
+         int n = 0;
+         if (!parse_whole(v, n) || n < 1 || n > kMostSteps)
+             return "--test-steps wants a number of steps from 1 to 60, not \"" + std::string(v) + "\"";
+         o.test_steps = n;
+         return "";
+     }},
     {"--lang", "CODE",
      [](Options& o, std::string_view v) -> std::string {
          // A language code is letters, digits and dashes ("fr", "pt-BR"): nothing that could name a path.
@@ -184,8 +193,8 @@ CommandLine parse_command_line(int argc, char** argv) {
 std::vector<std::string> page_arguments(const std::vector<std::string>& args,
                                         std::vector<std::string>& ignored) {
     // A scenario, a screenshot folder or headless would mean nothing in a browser.
-    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute",
-                                                 "--seed",  "--ads",        "--lang"};
+    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute",      "--seed",
+                                                 "--ads",   "--lang",       "--test-steps"};
     std::vector<std::string> kept;
     for (const std::string& arg : args) {
         std::string_view name = std::string_view(arg).substr(0, arg.find('='));
@@ -232,6 +241,8 @@ const char* usage_text() {
            "  --ads MODE            what the offline test ad network answers: fill, nofill,\n"
            "                        slow or flaky (default: fill in a window, nofill headless)\n"
            "  --test-scene          the engine's test scene instead of the game\n"
+           "  --test-steps N        on the web page, for its tests: N frames of the fixed 1/60 s\n"
+           "                        step in each browser frame\n"
            "  --help                this text\n"
            "  --version             the version\n"
            "\n"

@@ -22,6 +22,10 @@ struct Options {
     std::string ads;                    // --ads MODE (empty: fill in a window, nofill headless)
     std::string lang;                   // --lang CODE (empty: the system's; English for scenarios and autoplay)
     bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
+    // --test-steps N, on the page only, for its tests: each browser frame runs
+    // N frames of the fixed 1/60 s step, so a test plays faster than real time.
+    // 0: the real frame time.
+    int test_steps = 0;
     // Not options: decided by main from the above (and the scenario's contents).
     bool offscreen_render = false;  // headless with pictures asked for
     std::string

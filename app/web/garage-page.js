@@ -14,6 +14,10 @@
 //   garage.query("scene")   any query of the scenario files: a number, true/false
 //                           or text; a query that cannot be answered throws an
 //                           Error whose message says why
+//   garage.awaitStep(f)     for tests, with ?test-steps=N (N game frames in each
+//                           browser frame): f() is asked after each of them, and
+//                           once it is true the browser frame shows that one
+//                           (garage.awaitStep(null) stops asking)
 (function () {
   'use strict';
 
@@ -62,6 +66,7 @@
   };
 
   let shown = 0;  // the bar never goes back
+  let awaited = null;  // garage.awaitStep's predicate
   function showProgress(fraction, text) {
     shown = Math.max(shown, Math.min(1, fraction));
     const percent = Math.round(shown * 100);
@@ -88,6 +93,18 @@
         throw new Error('garage.query("' + text + '"): ' + reply.error);
       }
       return reply.value;
+    },
+    awaitStep(predicate) {
+      awaited = predicate;
+    },
+    // Asked by the game after each of its steps.
+    stepAwaited() {
+      if (!awaited) return false;
+      try {
+        return Boolean(awaited());
+      } catch (e) {
+        return false;  // not yet answerable (an object still to come): the test asks again
+      }
     },
     setSound(on) {
       garage.soundOn = Boolean(on);
@@ -239,6 +256,60 @@
   }
   document.addEventListener('touchend', askForFullScreen, { once: true });
 
+  // While the game plays full screen (or as the installed app) the phone keeps
+  // it the right way round, where the browser allows that, and the screen
+  // awake. The wake lock goes when the page is hidden and comes back with it.
+  const playingFullScreen = () => Boolean(document.fullscreenElement) || installed.matches;
+  function lockLandscape() {
+    const orientation = screen.orientation;
+    if (!orientation || typeof orientation.lock !== 'function') return;
+    orientation.lock('landscape').catch(() => {
+      // not allowed here (a tablet's own lock, a desktop): the turn picture still asks
+    });
+  }
+  let wakeLock = null;
+  let askingToStayAwake = false;
+  async function stayAwake() {
+    if (wakeLock || askingToStayAwake || !navigator.wakeLock || document.visibilityState !== 'visible' ||
+        !playingFullScreen()) return;
+    askingToStayAwake = true;
+    try {
+      const lock = await navigator.wakeLock.request('screen');
+      lock.addEventListener('release', () => {
+        if (wakeLock === lock) wakeLock = null;
+      });
+      // Hidden or out of full screen while it was asked for: give it back at once.
+      if (document.visibilityState === 'visible' && playingFullScreen()) wakeLock = lock;
+      else lock.release().catch(() => {});
+    } catch (e) {
+      // refused (a battery saver, a policy): the screen may dim as it would
+    } finally {
+      askingToStayAwake = false;
+    }
+  }
+  function mayDim() {
+    if (!wakeLock) return;
+    const lock = wakeLock;
+    wakeLock = null;
+    lock.release().catch(() => {});
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement) {
+      lockLandscape();
+      stayAwake();
+    } else {
+      mayDim();
+    }
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') stayAwake();
+    else mayDim();
+  });
+  if (installed.matches) {
+    lockLandscape();
+    stayAwake();
+  }
+
   // ?scene=1&test-scene gives the game --scene=1 --test-scene (the game keeps
   // only the options that make sense in a page).
   const args = [];
@@ -335,7 +406,10 @@
   // Later scenes' packages: one after another, so that a scene's file being
   // there means every package before its own is there too. One that does not
   // come stops the others until the game asks again.
+  let laterScenesDone;
+  const laterScenesCame = new Promise((resolve) => (laterScenesDone = resolve));
   function fetchLaterScenes() {
+    if (nextLater >= afterStart.length) laterScenesDone();
     if (packagesComing > 0 || nextLater >= afterStart.length) return;
     packagesComing = afterStart.length - nextLater;
     (async () => {
@@ -347,9 +421,11 @@
           console.warn('garage: a scene\'s data did not come (asked for again when the game needs it): ' +
                        e.message);
           packagesComing = 0;
+          laterScenesDone();
           return;
         }
       }
+      laterScenesDone();
     })();
   }
 
@@ -390,9 +466,13 @@
   showProgress(0, t('Loading the garage…'));
   makeContextEarly();
 
-  // Once loaded, the game plays offline: the service worker keeps every file of the page.
+  // Once loaded, the game plays offline: the service worker keeps every file of
+  // the page. It comes once the page has fetched them all, later scenes too, so
+  // that what it keeps is what the browser has just fetched (the server answers
+  // its question "not modified"), not a second download.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
+    const loaded = new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+    Promise.all([loaded, laterScenesCame]).then(() => {
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('garage: no offline play: ' + e));
     });
   }

@@ -24,12 +24,17 @@ EM_JS(void, page_first_frame, (), {
 EM_JS(void, page_failed, (const char* message), {
     if (window.garage) window.garage.failed(UTF8ToString(message));
 });
+// With --test-steps: true when the test waits for what the last step did.
+EM_JS(int, page_step_awaited, (), {
+    return window.garage && window.garage.stepAwaited() ? 1 : 0;
+});
 // clang-format on
 
 namespace {
 
 app::App* application = nullptr;  // lives as long as the page
 bool first_frame_shown = false;
+int steps_per_frame = 1;  // more for the page's tests (--test-steps)
 
 // A bad option of the address is dropped, with a line saying why; the others are kept.
 app::Options page_options(int argc, char** argv) {
@@ -47,7 +52,10 @@ EM_BOOL run_frame(double timestamp_ms, void*) {
     // does not start before it can be seen (the context may be lost).
     if (first_frame_shown ? platform::web_page_still() : !application->platform().can_render())
         return EM_TRUE;
-    if (!application->frame()) return EM_FALSE;
+    // A test that waits for a moment sees the frame it happens in, not one a few steps on.
+    // (One step, the page's own pace, has nothing to stop.)
+    bool (*awaited)() = [] { return page_step_awaited() != 0; };
+    if (!application->frame(steps_per_frame, steps_per_frame > 1 ? awaited : nullptr)) return EM_FALSE;
     if (!first_frame_shown && application->frames_drawn() > 0) {
         first_frame_shown = true;
         page_first_frame();
@@ -86,6 +94,7 @@ int main(int argc, char** argv) {
     // Where the page's data package puts the built assets (the test scene's apart).
     options.asset_root = options.test_scene ? "/test-assets" : "/assets";
 
+    steps_per_frame = std::max(1, options.test_steps);
     application = new app::App();
     std::string error;
     if (!application->init(options, error)) {

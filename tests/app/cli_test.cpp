@@ -19,7 +19,7 @@ TEST(CommandLine, NoOptionsPlaysInAWindowFromTheFirstScene) {
 TEST(CommandLine, ReadsEveryOption) {
     CommandLine c = parse_command_line({"--scene", "3", "--headless", "--screenshot-dir", "shots", "--size",
                                         "960x540", "--fullscreen", "--mute", "--seed", "18446744073709551615",
-                                        "--test-scene", "--ads", "flaky"});
+                                        "--test-scene", "--ads", "flaky", "--test-steps=4"});
     ASSERT_EQ(c.action, Action::Run) << c.error;
     const Options& o = c.options;
     EXPECT_EQ(o.scene, 3);
@@ -32,6 +32,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.test_scene);
     EXPECT_EQ(o.ads, "flaky");
+    EXPECT_EQ(o.test_steps, 4);
 }
 
 TEST(CommandLine, AScenarioRunsHeadlessUnlessAWindowIsAsked) {
@@ -70,6 +71,9 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--seed", "1.5"}, "whole number"},
         {{"--ads", "sometimes"}, "fill, nofill, slow or flaky"},
         {{"--ads"}, "--ads needs a value"},
+        {{"--test-steps", "0"}, "from 1 to 60"},
+        {{"--test-steps", "61"}, "from 1 to 60"},
+        {{"--test-steps", "fast"}, "from 1 to 60"},
         {{"--screenshot-dir"}, "needs a value"},
         {{"--mute=yes"}, "takes no value"},
         {{"--window", "--headless"}, "cannot go together"},

@@ -2,7 +2,7 @@
 // The web page in headless Chromium, as a phone would run it: real touch events
 // on the canvas, the page's own query hook to see what the game did.
 //
-//   node tests/web/run.mjs [--only NAME]
+//   node tests/web/run.mjs [--only NAME[,NAME...]]
 //
 // The page comes from build/web (GARAGE_WEB_DIR overrides); pictures go to
 // build/web-test (GARAGE_WEB_TEST_DIR). Exit status 0 when every case passed,
@@ -32,8 +32,16 @@ const { startServer } = await import('./static-server.mjs');
 const tools = await import('./page-tools.mjs');
 const { openGame, waitForGame, query, waitForQuery, screenPosition, canvasSize, distinctColours } = tools;
 const { bandColours, pagePicture } = tools;
-const { TouchScreen } = tools;
+const { TouchScreen, untilInPage, gameFrames } = tools;
 const { faultCases } = await import('./fault-cases.mjs');
+
+// The page's option for tests: each browser frame runs this many frames of the
+// fixed 1/60 s step, so a long walk plays faster than real time. The cases that
+// leave it out play in real time, with the real frame time.
+const FAST_STEPS = 30;
+function fast(search = '') {
+  return `${search}${search ? '&' : '?'}test-steps=${FAST_STEPS}`;
+}
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
@@ -62,9 +70,20 @@ function turnPicture(page) {
   return page.evaluate(() => getComputedStyle(document.getElementById('turn-device')).display);
 }
 
-async function picture(page, name) {
+// scale 'css' makes a picture of the page's CSS pixels (a third of the phone's): quicker, to look at only.
+// A phone's first visit to the page at address, once the game shows: a browser of its own, no cache, no worker.
+async function firstVisit(env, address) {
+  const context = await browser.newContext(PHONE_LANDSCAPE);
+  env.adopt(context);
+  const page = await context.newPage();
+  await page.goto(address);
+  await waitForGame(page);
+  return page;
+}
+
+async function picture(page, name, scale = 'device') {
   const file = path.join(pictureDir, name);
-  await page.screenshot({ path: file });
+  await page.screenshot({ path: file, scale });
   return file;
 }
 
@@ -73,7 +92,7 @@ const cases = [
     name: 'tyre-and-paint',
     about: 'a finger picks a tyre on the second page and a colour, then drags the paint gun up and down',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '?scene=4');
+      const game = await env.open(PHONE_LANDSCAPE, fast('?scene=4'));
       const { page } = game;
       const tap = async (name) => {
         const at = await screenPosition(page, name);
@@ -146,7 +165,7 @@ const cases = [
     about: 'the test network fills the banner and the menu panel; a touch on the banner asks a grown-up; ' +
       'after play an interstitial holds the game until a touch closes it',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '?ads=fill');
+      const game = await env.open(PHONE_LANDSCAPE, fast('?ads=fill'));
       const { page } = game;
       await waitForQuery(page, 'NativePanelChild.active', (v) => v === true, 30000);
       await waitForQuery(page, 'playButton.scalex', (v) => Math.abs(v - 1) < 0.001, 10000);
@@ -203,7 +222,7 @@ const cases = [
       let release;
       const held = new Promise((resolve) => (release = resolve));
       // No ads: an interstitial would hold the game.
-      const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill', null, async (context, page) => {
+      const game = await env.open(PHONE_LANDSCAPE, fast('?ads=nofill'), null, async (context, page) => {
         await page.route('**/lift.data', async (route) => {
           await held;
           // An attempt the page gave up on while it was held has no request left to answer.
@@ -600,27 +619,96 @@ const cases = [
   },
   {
     name: 'full-screen',
-    about: 'the first tap on a phone asks for full screen, once; a desktop click never does',
+    about: 'the first tap on a phone asks for full screen, once; full screen locks landscape and keeps the screen awake while shown; a desktop click never does',
     async run(env) {
+      // What the page asks of the browser, recorded; full screen and hiding are played by the test.
       const recordAsks = () => {
         window.fullScreenAsks = 0;
+        window.orientationLocks = [];
+        window.wakeRequests = 0;
+        window.wakeReleases = 0;
+        let fullScreen = null;
+        let visibility = 'visible';
+        Object.defineProperty(document, 'fullscreenElement', { get: () => fullScreen });
+        Object.defineProperty(document, 'visibilityState', { get: () => visibility });
+        window.playFullScreen = (on) => {
+          fullScreen = on ? document.documentElement : null;
+          document.dispatchEvent(new Event('fullscreenchange'));
+        };
+        window.playVisibility = (shown) => {
+          visibility = shown ? 'visible' : 'hidden';
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
         Element.prototype.requestFullscreen = function () {
           window.fullScreenAsks += 1;
+          window.playFullScreen(true);
           return Promise.resolve();
         };
+        if (screen.orientation) {
+          screen.orientation.lock = (how) => {
+            window.orientationLocks.push(how);
+            return Promise.resolve();
+          };
+        }
+        Object.defineProperty(navigator, 'wakeLock', {
+          value: {
+            request: async () => {
+              window.wakeRequests += 1;
+              const lock = new EventTarget();
+              lock.release = async () => {
+                window.wakeReleases += 1;
+                lock.dispatchEvent(new Event('release'));
+              };
+              return lock;
+            },
+          },
+        });
       };
+      const asked = (page) => page.evaluate(() => ({
+        fullScreen: window.fullScreenAsks, locks: window.orientationLocks.join(','),
+        requests: window.wakeRequests, releases: window.wakeReleases,
+      }));
+      const settle = (page) => page.waitForTimeout(100);
       const phone = await env.open(PHONE_LANDSCAPE, '?test-scene', recordAsks);
       await phone.page.touchscreen.tap(40, 40);
       await phone.page.touchscreen.tap(60, 40);
-      const asks = await phone.page.evaluate(() => window.fullScreenAsks);
-      check(asks === 1, `two taps on a phone asked for full screen ${asks} times`);
+      await settle(phone.page);
+      let got = await asked(phone.page);
+      check(got.fullScreen === 1, `two taps on a phone asked for full screen ${got.fullScreen} times`);
+      check(got.locks === 'landscape', `full screen locked the orientation as "${got.locks}"`);
+      check(got.requests === 1 && got.releases === 0, `full screen asked to stay awake ${got.requests} times`);
+      await phone.page.evaluate(() => window.playVisibility(false));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.releases === 1, 'the wake lock stays while the page is hidden');
+      await phone.page.evaluate(() => window.playVisibility(true));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.requests === 2, 'the wake lock does not come back with the page');
+      await phone.page.evaluate(() => window.playFullScreen(false));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.releases === 2, 'the wake lock stays after full screen ends');
+      await phone.page.evaluate(() => window.playVisibility(false));
+      await phone.page.evaluate(() => window.playVisibility(true));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.requests === 2, 'out of full screen, a page shown again asked to stay awake');
       phone.expectNoErrors();
       const desktop = await env.open({ viewport: { width: 1024, height: 576 } }, '?test-scene', recordAsks);
       await desktop.page.mouse.click(40, 40);
-      const desktopAsks = await desktop.page.evaluate(() => window.fullScreenAsks);
-      check(desktopAsks === 0, `a desktop click asked for full screen ${desktopAsks} times`);
+      await settle(desktop.page);
+      got = await asked(desktop.page);
+      check(got.fullScreen === 0, `a desktop click asked for full screen ${got.fullScreen} times`);
+      check(got.requests === 0 && got.locks === '', 'a desktop click locked the orientation or the screen');
       const manifest = JSON.parse(await desktop.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.text())));
       check(manifest.display === 'fullscreen', `the installed app opens as "${manifest.display}"`);
+      const maskable = manifest.icons.filter((i) => i.purpose === 'maskable');
+      check(maskable.map((i) => i.sizes).join(' ') === '192x192 512x512', 'the maskable icons are not both there');
+      for (const icon of maskable) {
+        const fetched = await desktop.page.evaluate((src) => fetch(src).then((r) => r.ok && r.headers.get('content-type')), icon.src);
+        check(fetched === 'image/png', `${icon.src} does not come as a PNG (${fetched})`);
+      }
       desktop.expectNoErrors();
     },
   },
@@ -656,6 +744,32 @@ const cases = [
     },
   },
   {
+    name: 'first-visit',
+    about: 'a first visit downloads each file of the page once: the offline cache is filled without a second download, ' +
+      'and without the test scene\'s data',
+    async run(env) {
+      const served = await startServer(pageDir);
+      try {
+        const page = await firstVisit(env, served.url);
+        // Ready once installed: its cache is filled by then.
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const cached = await page.evaluate(async () => {
+          const cache = await caches.open((await caches.keys()).find((n) => n.startsWith('little-garage:')));
+          return (await cache.keys()).map((r) => new URL(r.url).pathname);
+        });
+        check(cached.includes('/garage.wasm') && cached.includes('/lift.data'), `the cache keeps ${cached.join(', ')}`);
+        check(!cached.includes('/test-scene.data'), 'the offline cache keeps the test scene\'s data');
+        const downloads = {};
+        for (const { file, status } of served.served) if (status === 200) downloads[file] = (downloads[file] || 0) + 1;
+        const again = Object.entries(downloads).filter(([, n]) => n > 1).map(([file, n]) => `${file} ${n} times`);
+        check(again.length === 0, `downloaded more than once: ${again.join(', ')}`);
+        check(!downloads['test-scene.data'], 'the first visit downloaded the test scene\'s data');
+      } finally {
+        served.server.close();
+      }
+    },
+  },
+  {
     name: 'offline-update',
     about: 'a new build\'s worker fills its cache past the HTTP cache and waits for the next visit to take over',
     async run(env) {
@@ -666,11 +780,7 @@ const cases = [
       // A server that lets the browser keep files for an hour, as many do.
       const served = await startServer(site, 0, { cacheSeconds: 3600 });
       try {
-        const context = await browser.newContext(PHONE_LANDSCAPE);
-        env.adopt(context);
-        const page = await context.newPage();
-        await page.goto(served.url);
-        await waitForGame(page);
+        const page = await firstVisit(env, served.url);
         const first = await page.evaluate(async () => (await navigator.serviceWorker.ready).active.scriptURL);
         // The second visit is served by the worker.
         await page.reload();
@@ -800,7 +910,7 @@ const cases = [
     name: 'diagnostic-tyre-drag',
     about: 'the diagnostic scene played by touch: three unit checks, the checker, then a large tyre dragged onto the balancing machine',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '?scene=3');
+      const game = await env.open(PHONE_LANDSCAPE, fast('?scene=3'));
       const { page } = game;
       check((await query(page, 'scene')) === 3, 'the page does not start at the diagnostic scene');
       const tapWhenReady = async (name, timeoutMs) => {
@@ -851,8 +961,8 @@ const cases = [
       });
       // Every data package the build wrote, the later scenes' too.
       const { readFileSync } = await import('node:fs');
-      const packages = [...readFileSync(path.join(pageDir, 'garage-packages.js'), 'utf8').matchAll(/data: '([^']+)'/g)]
-        .map((m) => '/' + m[1]);
+      const packages = [...readFileSync(path.join(pageDir, 'garage-packages.js'), 'utf8')
+        .matchAll(/data: '([^']+)',\s*role: '(first|later)'/g)].map((m) => '/' + m[1]);
       check(packages.includes('/lift.data'), `garage-packages.js lists no lift package (${packages.join(', ')})`);
       for (const file of ['/garage.wasm', '/garage.js', '/garage-packages.js', '/index.html', ...packages])
         check(cached.includes(file), `the offline cache has no ${file} (it has ${cached.join(', ')})`);
@@ -912,14 +1022,15 @@ const cases = [
 
 cases.push(...faultCases({ check, picture }));
 
-// The repair scene played by touch up to the first nail on the plate. It runs in
-// real time (over a minute), so it is a test of its own: `--only repair-by-touch`.
+// The repair scene played by touch up to the first nail on the plate: over a
+// minute of game time, faster than real time on the page, and still a test of
+// its own: `--only repair-by-touch`.
 cases.push({
   name: 'repair-by-touch',
   slow: true,
   about: 'in the repair scene, CDP touch drags scrub the mud away and carry a nail from a tyre to the plate',
   async run(env) {
-    const game = await env.open(PHONE_LANDSCAPE, '?scene=2');
+    const game = await env.open(PHONE_LANDSCAPE, fast('?scene=2'));
     const { page } = game;
     const tapOn = async (name) => {
       const at = await screenPosition(page, name);
@@ -938,7 +1049,7 @@ cases.push({
         const started = Date.now();
         for (let k = 0; (await query(page, `${watched}.alpha`)) > 0; ++k) {
           check(Date.now() - started < 20000, `${tool} rubbed ${area} for 20 s and ${watched} is still there`);
-          await finger.move(to.x + (k % 2 ? 6 : -6), to.y + (k % 3) - 1);
+          await finger.move(to.x + (k % 2 ? 6 : -6), to.y + (k % 3) - 1, 8);
         }
       }
       await finger.end(at.x, at.y);
@@ -989,23 +1100,14 @@ cases.push({
 
 // The whole game by touch: each scene's own walkthrough (the one autoplay
 // plays) read line by line and done with real touches on the page: taps,
-// presses, held fingers carried to a target, waits on what the game shows. It
-// runs in real time (over four minutes), so it is a test of its own.
+// presses, held fingers carried to a target, waits on what the game shows.
+// Its seven scenes are over four minutes of game time: the page runs them on
+// the fixed step, several frames to a browser frame, and still it is a test of its own.
 const WALK_SCENES = ['main_menu', 'lift', 'repair', 'diagnostic', 'tyre_choice', 'paint', 'end'];
-const COMPARE = {
-  '==': (a, b) => (typeof b === 'number' ? Math.abs(a - b) <= 0.001 : a === b),
-  '!=': (a, b) => a !== b, '<': (a, b) => a < b, '<=': (a, b) => a <= b, '>': (a, b) => a > b, '>=': (a, b) => a >= b,
-};
 function walkValue(text) {
   if (text === 'true' || text === 'false') return text === 'true';
   if (text.startsWith('"')) return text.slice(1, -1);
   return Number(text);
-}
-async function animationFrames(page, n) {
-  await page.evaluate((n) => new Promise((done) => {
-    const next = (k) => (k <= 0 ? done() : requestAnimationFrame(() => next(k - 1)));
-    next(n);
-  }), n);
 }
 async function playWalk(game, scene) {
   const { page } = game;
@@ -1020,16 +1122,15 @@ async function playWalk(game, scene) {
     if (command === 'until' || command === 'expect') {
       const [what, op, value, seconds] = args;
       const want = walkValue(value);
-      const holds = (v) => COMPARE[op](v, want);
-      if (command === 'expect') check(holds(await query(page, what)), `${where}: got ${await query(page, what)}`);
-      // The page runs in real time on a busy software renderer: leave it room.
-      else await waitForQuery(page, what, holds, 3000 * Number(seconds ?? 30) + 5000).catch((e) => {
+      // A busy software renderer may draw few frames a second: leave it room.
+      const timeoutMs = command === 'expect' ? 0 : 3000 * Number(seconds ?? 30) + 5000;
+      await untilInPage(page, what, op, want, timeoutMs).catch((e) => {
         throw new Error(`${where}: ${e.message}`);
       });
     } else if (command === 'frames' || command === 'hold') {
-      await animationFrames(page, Number(args[0]));
+      await gameFrames(page, Number(args[0]));
     } else if (command === 'wait') {
-      await page.waitForTimeout(1000 * Number(args[0]));
+      await gameFrames(page, Math.round(60 * Number(args[0])));
     } else if (command === 'tap') {
       const p = await screenPosition(page, args[0]);
       await finger.start(p.x, p.y);
@@ -1039,14 +1140,23 @@ async function playWalk(game, scene) {
       await finger.start(at.x, at.y);
     } else if (command === 'moveto') {
       const to = await screenPosition(page, args[0]);
-      const steps = Math.max(1, Math.round(Number(args[1] ?? 1) / 2));
-      for (let i = 1; i <= steps; ++i) await finger.move(at.x + ((to.x - at.x) * i) / steps, at.y + ((to.y - at.y) * i) / steps);
+      // A move every few frames: each costs the browser a round trip or two.
+      const frames = Number(args[1] ?? 1);
+      const steps = Math.max(1, Math.round(frames / 5));
+      for (let i = 1; i <= steps; ++i) {
+        const [x, y] = [at.x + ((to.x - at.x) * i) / steps, at.y + ((to.y - at.y) * i) / steps];
+        await finger.move(x, y, Math.max(1, Math.round(frames / steps)));
+      }
       at = to;
     } else if (command === 'release') {
       await finger.end(at.x, at.y);
       at = null;
     } else if (command === 'screenshot') {
-      await picture(page, `whole-game-${args[0]}`);
+      // A picture takes the browser a moment: one game frame to a browser frame
+      // meanwhile, so that no more of the scene passes than in real time.
+      await page.evaluate(() => garage.awaitStep(() => true));
+      await picture(page, `whole-game-${args[0]}`, 'css');
+      await page.evaluate(() => garage.awaitStep(null));
     } else {
       throw new Error(`${where}: the browser walk does not know "${command}"`);
     }
@@ -1058,11 +1168,14 @@ cases.push({
   slow: true,
   about: 'the whole game by touch on a phone, from the play button through every scene to the end scene\'s replay',
   async run(env) {
-    const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill');
+    const game = await env.open(PHONE_LANDSCAPE, fast('?ads=nofill'));
     const { page } = game;
     for (const [index, scene] of WALK_SCENES.entries()) {
       check((await query(page, 'scene')) === index, `${scene}: the game is in scene ${await query(page, 'scene')}`);
+      const [wall, gameTime] = [Date.now(), await query(page, 'time')];
       await playWalk(game, scene);
+      console.log(`    ${scene}: ${((Date.now() - wall) / 1000).toFixed(1)} s ` +
+                  `(${((await query(page, 'time')) - gameTime).toFixed(1)} s of game)`);
     }
     check((await query(page, 'state.blue')) === true && (await query(page, 'state.tyre7')) === true,
       'the end scene came without the walkthrough\'s blue paint and tyre 7');
@@ -1083,7 +1196,7 @@ let passed = 0,
   failed = 0;
 try {
   for (const c of cases) {
-    if (only ? c.name !== only : c.slow) continue;
+    if (only ? !only.split(',').includes(c.name) : c.slow) continue;
     const contexts = [];
     const env = {
       browser,

@@ -57,7 +57,9 @@ public:
     int draw_calls() const;  // in the last frame
     // Pixels the last frame's quads covered (each clipped to the screen),
     // overlaps counted as often as they are drawn: over the screen's pixels, the overdraw.
+    // Counted only while statistics are on (tests and benchmarks; the game switches them off).
     double pixels_drawn() const;
+    void set_statistics(bool on);
 
     // A 1x1 white texture: with a quad's colour it draws a flat rectangle.
     unsigned white_texture() const;

@@ -2,16 +2,13 @@
 
 #include "game/ads/ad_controller.hpp"
 #include "game/core/scene_table.hpp"
+#include "game/deployment_settings.hpp"
 #include "game/effects/effects.hpp"
-
-#ifndef GARAGE_STORE_URL
-#define GARAGE_STORE_URL "https://example.com/little-garage"
-#endif
 
 namespace game {
 
 const char* store_page_address() {
-    return GARAGE_STORE_URL;
+    return deployment::store_url;
 }
 
 namespace {
