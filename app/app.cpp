@@ -70,6 +70,8 @@ bool App::init(const Options& options, std::string& error) {
         // Headless runs keep the game's own timelines: no ad ever covers them unless asked.
         settings.ads = !options_.ads.empty() ? options_.ads : (options_.headless ? "nofill" : "fill");
         settings.seed = options_.seed.value_or(1);
+        // Headless, the ads answer on the game's own step: the same frames on every machine.
+        settings.ads_on_frame_clock = options_.headless;
         game::configure(*world_, settings);
     }
     if (options_.seed) world_->random().reseed(*options_.seed);

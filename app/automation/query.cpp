@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/world.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/core/state_fields.hpp"
 
 namespace app {
@@ -109,7 +110,19 @@ const Property* property_named(std::string_view name) {
 
 // A query taken apart: "scene", "time", "state.FIELD" or NAME.PROPERTY.
 struct QueryParts {
-    enum class Kind { Scene, Time, Covered, CloseX, CloseY, State, Exists, HasBehaviour, Property } kind;
+    enum class Kind {
+        Scene,
+        Time,
+        Covered,
+        CloseX,
+        CloseY,
+        Gate,
+        NewLog,
+        State,
+        Exists,
+        HasBehaviour,
+        Property
+    } kind;
     std::string_view name;    // object name, state field, or nothing
     std::string_view detail;  // behaviour type for has.BEHAVIOUR
     const Property* property = nullptr;
@@ -125,6 +138,9 @@ std::optional<QueryParts> split(std::string_view q, std::string& error) {
     if (q == "covered") return QueryParts{Kind::Covered, {}, {}};
     if (q == "closex") return QueryParts{Kind::CloseX, {}, {}};
     if (q == "closey") return QueryParts{Kind::CloseY, {}, {}};
+    // The grown-up gate is up; the log lines of the last frame, " | " between them.
+    if (q == "gate") return QueryParts{Kind::Gate, {}, {}};
+    if (q == "newlog") return QueryParts{Kind::NewLog, {}, {}};
     if (q.rfind(kStatePrefix, 0) == 0) {
         if (q.size() == kStatePrefix.size()) {
             error = "state. needs a field name (state.FIELD)";
@@ -240,7 +256,8 @@ std::string query_shape_error(std::string_view query) {
 }
 
 std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view query, std::string& error,
-                                         eng::Ticks time_origin) {
+                                         eng::Ticks time_origin,
+                                         std::optional<std::uint64_t> frame_log_mark) {
     using Kind = QueryParts::Kind;
     auto parts = split(query, error);
     if (!parts) return std::nullopt;
@@ -260,6 +277,18 @@ std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view que
                 }
             error = "nothing on the screen has a close button";
             return std::nullopt;
+        }
+        case Kind::Gate:
+            return game::ads::grown_up_gate_shown(world);
+        case Kind::NewLog: {
+            if (!frame_log_mark) {
+                error = "newlog is known only while a scenario runs";
+                return std::nullopt;
+            }
+            std::string lines;
+            for (const std::string& l : world.log().since(*frame_log_mark))
+                lines += (lines.empty() ? "" : std::string(kLogLineSeparator)) + l;
+            return lines;
         }
         case Kind::State: {
             auto value = game::read_state_field(parts->name);

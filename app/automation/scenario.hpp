@@ -23,6 +23,7 @@ enum class CommandKind {
     MoveBy,
     Hold,
     Release,
+    CloseAd,
     Until,
     Screenshot,
     Expect

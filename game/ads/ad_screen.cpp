@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "engine/world.hpp"
+#include "game/ads/grown_up_gate.hpp"
 
 namespace game::ads {
 namespace {
 
 constexpr float kBannerHeight = 0.7f;
-constexpr float kCloseRadius = 0.42f;
+// Big enough for a grown-up's thumb at once, a little way in from the corner.
+constexpr float kCloseRadius = 0.5f;
+constexpr float kCloseMargin = 0.15f;
 // A grown-up's finger may land a little outside the drawn close button.
 constexpr float kCloseSlack = 0.15f;
 
@@ -37,12 +40,8 @@ AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()>
       address_(std::move(address)),
       before_frame_(std::move(before_frame)),
       badge_(label(0.26f, 0.24f, 0.17f, 0.12f)),
-      countdown_(label(0.36f, 1, 1, 1)),
-      gate_title_(label(0.5f, 0.24f, 0.17f, 0.12f)),
-      gate_hint_(label(0.3f, 0.24f, 0.17f, 0.12f)) {
+      countdown_(label(0.36f, 1, 1, 1)) {
     badge_.text = "Ad";
-    gate_title_.text = "Ask a grown-up";
-    gate_hint_.text = "Hold the green button for 3 seconds";
     world_.add_screen_layer(*this);
 }
 
@@ -83,8 +82,12 @@ bool AdScreen::show_full_screen(FullScreen ad) {
 }
 
 void AdScreen::ask_grown_up(std::function<void()> leaving) {
-    gate_ = Gate{std::move(leaving), 0, false};
     pressed_ = Part::None;
+    leave_game(world_, address_, std::move(leaving));
+}
+
+bool AdScreen::asking() const {
+    return grown_up_gate_shown(world_);
 }
 
 void AdScreen::close_full_screen() {
@@ -92,14 +95,6 @@ void AdScreen::close_full_screen() {
     full_.reset();
     double needed = shown.ad.reward_seconds > 0 ? shown.ad.reward_seconds : shown.ad.watched_seconds;
     if (shown.ad.closed) shown.ad.closed(shown.elapsed >= needed ? Ending::Watched : Ending::ClosedEarly);
-}
-
-void AdScreen::pass_gate() {
-    std::function<void()> leaving = std::move(gate_->leaving);
-    gate_.reset();
-    // The platform's page opener, which opens only http(s) addresses.
-    world_.open_page(address_);
-    if (leaving) leaving();
 }
 
 // --- layout ----------------------------------------------------------------------
@@ -113,31 +108,28 @@ eng::Rect AdScreen::banner_rect() const {
     return {s.min_x, s.max_y - kBannerHeight, s.max_x, s.max_y};
 }
 
+eng::Rect AdScreen::safe_screen() const {
+    const eng::Camera& cam = world_.camera();
+    eng::Vec2 top_left = cam.screen_to_world({cam.safe.left, cam.safe.top});
+    eng::Vec2 bottom_right =
+        cam.screen_to_world({cam.screen_width - cam.safe.right, cam.screen_height - cam.safe.bottom});
+    return {top_left.x, bottom_right.y, bottom_right.x, top_left.y};
+}
+
 eng::Rect AdScreen::card_rect() const {
     return around({0, -0.15f}, 3.6f, 2.025f);
 }
 
 std::optional<eng::Rect> AdScreen::close_rect() const {
-    if (gate_ || !full_) return std::nullopt;
+    if (!full_) return std::nullopt;
     if (full_->ad.reward_seconds > 0 && full_->elapsed < full_->ad.reward_seconds) return std::nullopt;
-    eng::Rect card = card_rect();
-    return around({card.max_x - 0.1f, card.max_y - 0.1f}, kCloseRadius, kCloseRadius);
-}
-
-eng::Rect AdScreen::hold_rect() const {
-    return around({0, -0.5f}, 0.8f, 0.8f);
-}
-
-eng::Rect AdScreen::back_rect() const {
-    return around({2.95f, 1.95f}, kCloseRadius, kCloseRadius);
+    eng::Rect safe = safe_screen();
+    float top = std::min(safe.max_y, banner_rect().min_y);
+    float r = kCloseRadius + kCloseMargin;
+    return around({safe.max_x - r, top - r}, kCloseRadius, kCloseRadius);
 }
 
 AdScreen::Part AdScreen::part_at(eng::Vec2 p) const {
-    if (gate_) {
-        if (hold_rect().contains(p.x, p.y)) return Part::Hold;
-        if (grown(back_rect(), kCloseSlack).contains(p.x, p.y)) return Part::Back;
-        return Part::None;
-    }
     if (full_) {
         if (auto close = close_rect(); close && grown(*close, kCloseSlack).contains(p.x, p.y))
             return Part::Close;
@@ -150,14 +142,9 @@ AdScreen::Part AdScreen::part_at(eng::Vec2 p) const {
 }
 
 std::optional<eng::Vec2> AdScreen::close_point() const {
-    eng::Rect r;
-    if (gate_)
-        r = back_rect();
-    else if (auto close = close_rect())
-        r = *close;
-    else
-        return std::nullopt;
-    return eng::Vec2{(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2};
+    auto r = close_rect();
+    if (!r) return std::nullopt;
+    return eng::Vec2{(r->min_x + r->max_x) / 2, (r->min_y + r->max_y) / 2};
 }
 
 // --- fingers and time --------------------------------------------------------------
@@ -171,7 +158,6 @@ bool AdScreen::touch(const platform::PointerEvent& event, eng::Vec2 world) {
         if (part == Part::None) return covers();
         pressed_ = part;
         pressed_finger_ = event.finger;
-        if (part == Part::Hold) gate_->holding = true;
         return true;
     }
     if (!ours) return false;
@@ -179,10 +165,6 @@ bool AdScreen::touch(const platform::PointerEvent& event, eng::Vec2 world) {
     if (event.kind == Kind::Up) {
         Part was = pressed_;
         pressed_ = Part::None;
-        if (gate_) {
-            gate_->holding = false;
-            if (gate_->held < kHoldSeconds) gate_->held = 0;  // a grown-up holds on
-        }
         if (was != Part::None && part_at(world) == was) act(was);
     }
     return true;
@@ -190,9 +172,6 @@ bool AdScreen::touch(const platform::PointerEvent& event, eng::Vec2 world) {
 
 void AdScreen::act(Part part) {
     switch (part) {
-        case Part::Back:
-            gate_.reset();
-            break;
         case Part::Close:
             close_full_screen();
             break;
@@ -205,7 +184,6 @@ void AdScreen::act(Part part) {
         case Part::NativeView:
             ask_grown_up(nullptr);
             break;
-        case Part::Hold:
         case Part::None:
             break;
     }
@@ -213,17 +191,8 @@ void AdScreen::act(Part part) {
 
 void AdScreen::advance(double seconds) {
     if (before_frame_) before_frame_();
-    if (gate_) {
-        if (gate_->holding) {
-            gate_->held += seconds;
-            if (gate_->held >= kHoldSeconds) {
-                pressed_ = Part::None;
-                pass_gate();
-            }
-        }
-        return;
-    }
-    if (full_) full_->elapsed += seconds;
+    // An ad waits while a grown-up answers the question it asked.
+    if (full_ && !asking()) full_->elapsed += seconds;
 }
 
 // --- drawing -------------------------------------------------------------------------
@@ -252,22 +221,6 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         }
         if (auto close = close_rect()) painter.image("ads/close", *close);
     }
-    if (gate_) draw_gate(painter);
-}
-
-void AdScreen::draw_gate(eng::ScreenPainter& painter) {
-    painter.fill(painter.screen(), 0.05f, 0.08f, 0.15f, 0.7f);
-    painter.image("ads/gate_panel", around({0, 0}, 3.3f, 2.3f));
-    painter.text(gate_title_, {0, 1.05f});
-    painter.text(gate_hint_, {0, 0.5f});
-    eng::Rect hold = hold_rect();
-    painter.image("ads/hold", hold);
-    float k = static_cast<float>(std::min(1.0, gate_->held / kHoldSeconds));
-    eng::Rect bar = around({0, -1.62f}, 1.8f, 0.12f);
-    painter.fill(bar, 0.85f, 0.8f, 0.7f);
-    painter.fill({bar.min_x, bar.min_y, bar.min_x + (bar.max_x - bar.min_x) * k, bar.max_y}, 0.36f, 0.74f,
-                 0.33f);
-    painter.image("ads/close", back_rect());
 }
 
 }  // namespace game::ads

@@ -78,18 +78,22 @@ public:  // the table's actions use the helpers too
         h->frame({{Kind::Up, 0, s.x, s.y}});
     }
     static eng::Vec2 centre(const eng::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
+    // The close control of what covers the game: the question if one is up, else the ad.
+    std::optional<eng::Vec2> close_point() const {
+        const auto& layers = h->world->screen_layers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            if ((*it)->covers()) return (*it)->close_point();
+        return std::nullopt;
+    }
     void close_ad() {
-        auto p = screen().close_point();
+        auto p = close_point();
         ASSERT_TRUE(p.has_value()) << "nothing to close";
         tap_at(*p);
         settle();
     }
-    // Holds the grown-ups' button for this long, then lets go.
-    void hold_gate(double seconds) {
-        eng::Vec2 s = h->world->camera().world_to_screen(centre(screen().hold_rect()));
-        h->frame({{Kind::Down, 0, s.x, s.y}});
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) h->frame();
-        h->frame({{Kind::Up, 0, s.x, s.y}});
+    // A grown-up reads the question and presses its keys.
+    void answer_gate() {
+        ASSERT_TRUE(h->answer_gate()) << "no question was asked";
         settle();
     }
     // A rewarded ad is watched to its end before it can be closed.
@@ -155,7 +159,7 @@ const LogCase kLogCases[] = {
          t.ctl().ShowInterstitialAd();
          t.settle();  // the opening comes from the network's thread, in its own time
          t.tap_at(Ads::centre(t.screen().card_rect()));
-         t.hold_gate(3.1);
+         t.answer_gate();
      },
      {"HandleAdOpened event received", std::string("open page: ") + kAddress,
       "HandleAdLeavingApplication event received"}},
@@ -163,7 +167,7 @@ const LogCase kLogCases[] = {
      AdMode::Fill,
      [](Ads& t) {
          t.tap_at(Ads::centre(t.screen().banner_rect()));
-         t.hold_gate(3.1);
+         t.answer_gate();
      },
      {std::string("open page: ") + kAddress, "HandleAdOpened event received",
       "HandleAdLeavingApplication event received", "HandleAdClosed event received"}},
@@ -398,31 +402,43 @@ TEST_F(Ads, TheTestNetworkRefusesARequestNotMarkedForChildren) {
     EXPECT_FALSE(ad->is_loaded());
 }
 
-TEST_F(Ads, ATapOnAnAdOpensNothingUntilAGrownUpHoldsTheButton) {
+TEST_F(Ads, ATapOnAnAdOpensNothingUntilAGrownUpAnswers) {
     start(AdMode::Fill);
     tap_at(centre(screen().banner_rect()));
-    EXPECT_TRUE(screen().gate_shown());
+    EXPECT_TRUE(h->gate_shown());
     EXPECT_TRUE(covered()) << "the game waits while the question is asked";
-    hold_gate(2.5);  // let go too early
-    EXPECT_TRUE(screen().gate_shown());
     EXPECT_EQ(h->log_count("open page"), 0);
-    hold_gate(2.5);  // the count starts again
-    EXPECT_EQ(h->log_count("open page"), 0);
-    hold_gate(3.1);
-    EXPECT_FALSE(screen().gate_shown());
+    answer_gate();
+    EXPECT_FALSE(h->gate_shown());
     EXPECT_EQ(h->log_count(std::string("open page: ") + kAddress), 1);
 
     tap_at(centre(screen().banner_rect()));
-    tap_at(*screen().close_point());  // the gate's own close button
-    EXPECT_FALSE(screen().gate_shown());
+    auto cancel = ads::grown_up_gate(*h->world)->close_point();
+    ASSERT_TRUE(cancel.has_value());
+    tap_at(*cancel);
+    EXPECT_FALSE(h->gate_shown());
     EXPECT_FALSE(covered());
     EXPECT_EQ(h->log_count("open page"), 1);
+}
+
+TEST_F(Ads, AnInterstitialWaitsWhileItsQuestionIsAsked) {
+    start(AdMode::Fill);
+    ctl().ShowInterstitialAd();
+    tap_at(centre(screen().card_rect()));
+    ASSERT_TRUE(h->gate_shown());
+    h->frames(600);
+    auto cancel = ads::grown_up_gate(*h->world)->close_point();
+    tap_at(*cancel);
+    EXPECT_TRUE(screen().full_screen_shown()) << "cancelling the question goes back to the ad";
+    close_ad();
+    EXPECT_TRUE(logged_in_order(h->log, {"HandleAdOpened event received", "HandleAdClosed event received"}));
+    EXPECT_EQ(h->log_count("open page"), 0);
 }
 
 TEST_F(Ads, AnAdAddressThatIsNotAWebAddressIsNeverOpened) {
     start(AdMode::Fill, "file:///etc/passwd");
     tap_at(centre(screen().banner_rect()));
-    hold_gate(3.1);
+    answer_gate();
     EXPECT_EQ(h->log_count("open page"), 0);
     EXPECT_EQ(h->log_count("refused to open"), 1);
 }
@@ -432,8 +448,9 @@ TEST_F(Ads, TheBannerTakesTapsOnItselfOnlyAndTheMenuStillPlays) {
     ASSERT_TRUE(screen().banner_shown());
     h->frames(kButtonsReady);
     h->tap("rateusButton");
-    EXPECT_EQ(h->log_count("open page"), 1) << "rate-us works under a banner";
-    EXPECT_FALSE(screen().gate_shown());
+    EXPECT_TRUE(h->gate_shown()) << "rate-us works under a banner";
+    answer_gate();
+    EXPECT_EQ(h->log_count("open page"), 1);
 }
 
 // Every show operation of the controller, the ones no scene calls too.
@@ -505,7 +522,7 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
     };
     for (int frame = 0; frame < 4000; ++frame) {
         std::vector<platform::PointerEvent> events;
-        auto close = screen().close_point();
+        auto close = close_point();
         if (covered() && close && dice.unit() < 0.05f) {
             // A grown-up closes what covers the game.
             eng::Vec2 s = cam.world_to_screen(*close);
@@ -530,7 +547,7 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
     // Whatever is still up is closed, and the game plays on.
     if (down) h->frame({finger(Kind::Up, 0, 0)});
     for (int i = 0; i < 2000 && covered(); ++i)
-        if (auto close = screen().close_point())
+        if (auto close = close_point())
             tap_at(*close);
         else
             h->frame();
@@ -709,7 +726,7 @@ TEST_F(Panel, ATapOnAShownAdAsksAGrownUp) {
     // The scripted ad does not count clicks: register the views with the test network's screen as its ads do.
     for (const char* v : {"adIcon", "adHeadline"}) net->screen().add_click_view(h->obj(v));
     h->tap("adIcon");
-    EXPECT_TRUE(net->screen().gate_shown());
+    EXPECT_TRUE(h->gate_shown());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/scenes/main_menu/main_menu.hpp"
 
 #include "game/ads/ad_controller.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 
@@ -10,7 +11,9 @@
 
 namespace game {
 
-const char* store_page_address() { return GARAGE_STORE_URL; }
+const char* store_page_address() {
+    return GARAGE_STORE_URL;
+}
 
 namespace {
 
@@ -78,8 +81,13 @@ void MainMenu::playButton() {
     call_after(&MainMenu::next, 8);
 }
 
-void MainMenu::rateusButton() { open_page(store_page_address()); }
+// The store page is a way out of the game: a grown-up answers the question first.
+void MainMenu::rateusButton() {
+    ads::leave_game(world(), store_page_address());
+}
 
-void MainMenu::next() { load(kLiftCar); }
+void MainMenu::next() {
+    load(kLiftCar);
+}
 
 }  // namespace game
