@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 GARAGE := $(BUILD)/app/garage
 
-.PHONY: play test tsan deps build demo bench web serve clean asan-test fuzz soak
+.PHONY: play test tsan deps build demo bench web serve clean asan-test fuzz soak package
 
 deps:
 	@scripts/install-deps
@@ -86,6 +86,13 @@ web: deps
 # Serves build/web on 127.0.0.1 and prints the address.
 serve: web
 	scripts/web-serve
+
+# The desktop game as a Debian package (build/release/little-garage_VERSION_ARCH.deb),
+# checked as packagers check it.
+package: build
+	@GARAGE_PACKAGE=1 scripts/install-deps
+	cd $(BUILD) && cpack
+	lintian --fail-on error $(BUILD)/little-garage_*.deb
 
 clean:
 	rm -rf build

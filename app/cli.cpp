@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "game/ads/test_network.hpp"
@@ -209,7 +210,20 @@ const char* version_text() {
 
 std::string default_asset_root() {
     const char* env = std::getenv("GARAGE_ASSETS");
-    return env && *env ? std::string(env) : std::string(GARAGE_ASSET_DIR);
+    if (env && *env) return env;
+#ifdef GARAGE_INSTALLED_ASSET_DIR
+    // An installed program finds its assets from where it lies (PREFIX/bin and
+    // PREFIX/share/little-garage), so any prefix and any working folder will do.
+    // The build tree has no such folder and keeps the one the build made.
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto installed = program.parent_path() / GARAGE_INSTALLED_ASSET_DIR;
+        if (std::filesystem::is_directory(installed / "scenes", ec))
+            return installed.lexically_normal().string();
+    }
+#endif
+    return GARAGE_ASSET_DIR;
 }
 
 std::string default_test_asset_root() {
