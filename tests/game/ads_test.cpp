@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -362,6 +364,112 @@ TEST_F(Ads, TheFirstControllerSurvivesAndALaterMenuCopyDestroysItself) {
     std::vector<ads::AdRequest> requests = net->requests();
     ASSERT_GE(requests.size(), asked);
     for (std::size_t i = asked; i < requests.size(); ++i) EXPECT_TRUE(requests[i].test_devices.empty());
+}
+
+// A first network that keeps the rewarded interstitial's answer for the test to
+// give, late, from a thread of its own; its other ads never answer.
+class HeldAnswerNetwork final : public ads::FirstNetwork {
+public:
+    class QuietAd final : public ads::FirstNetworkAd {
+    public:
+        void subscribe(ads::AdEvents) override {}
+        void load(const ads::AdRequest&) override {}
+        bool is_loaded() const override { return false; }
+        void show() override {}
+        void destroy() override {}
+    };
+    class QuietLoader final : public ads::NativeAdLoader {
+    public:
+        void subscribe(std::function<void(std::shared_ptr<ads::NativeAd>)>,
+                       std::function<void(const std::string&)>) override {}
+        void load(const ads::AdRequest&) override {}
+    };
+    // The ad a late answer brings: it counts who subscribes to it.
+    class LateAd final : public ads::FirstNetworkAd {
+    public:
+        std::atomic<int> subscriptions{0};
+        void subscribe(ads::AdEvents events) override {
+            if (events.presented) ++subscriptions;
+        }
+        void load(const ads::AdRequest&) override {}
+        bool is_loaded() const override { return true; }
+        void show() override {}
+        void destroy() override {}
+    };
+
+    void initialise(const std::string&) override {}
+    void set_ios_app_pause_on_background(bool) override {}
+    void set_request_configuration(const ads::RequestConfiguration&) override {}
+    std::shared_ptr<ads::FirstNetworkAd> create_banner(const std::string&, ads::AdSize,
+                                                       ads::AdPosition) override {
+        return std::make_shared<QuietAd>();
+    }
+    std::shared_ptr<ads::FirstNetworkAd> create_interstitial(const std::string&) override {
+        return std::make_shared<QuietAd>();
+    }
+    std::shared_ptr<ads::FirstNetworkAd> create_rewarded(const std::string&) override {
+        return std::make_shared<QuietAd>();
+    }
+    void load_rewarded_interstitial(const std::string&, const ads::AdRequest&,
+                                    RewardedInterstitialAnswer answer) override {
+        answers.push_back(std::move(answer));
+    }
+    std::shared_ptr<ads::NativeAdLoader> create_native_loader(const std::string&,
+                                                              ads::NativeFormat) override {
+        return std::make_shared<QuietLoader>();
+    }
+    std::vector<RewardedInterstitialAnswer> answers;
+};
+
+// The answer of a rewarded interstitial still loading holds no controller: one
+// that comes after the world (and its controller) is gone, or while it goes,
+// finds nobody. Under ASan a use of the freed controller would be fatal; under
+// TSan a race with its destruction.
+TEST(AdsLifetime, ARewardedInterstitialAnswerAcrossTheControllersEndFindsNobody) {
+    for (int round = 0; round < 20; ++round) {
+        auto first = std::make_shared<HeldAnswerNetwork>();
+        auto late = std::make_shared<HeldAnswerNetwork::LateAd>();
+        auto harness = std::make_unique<Harness>(0, [&](eng::World& w) {
+            ads::TestNetworkOptions options;  // the second network: nothing ever ready
+            auto second = std::make_shared<TestNetwork>(w, options);
+            w.set_service(std::make_shared<ads::AdNetworks>(ads::AdNetworks{first, second}));
+        });
+        ASSERT_NE(AdController::Instance, nullptr);
+        ASSERT_EQ(first->answers.size(), 1u) << "asked for at start";
+        // Round 0 answers while the controller lives, the others while it goes;
+        // then every round answers once more after it has gone.
+        std::thread network([&, delay = round * 50] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            first->answers[0](late, "");
+        });
+        if (round == 0) {
+            network.join();
+            EXPECT_EQ(late->subscriptions, 1) << "a live controller keeps the answer";
+            harness.reset();
+        } else {
+            harness.reset();
+            network.join();
+        }
+        EXPECT_EQ(AdController::Instance, nullptr);
+        first->answers[0](late, "");  // after the end: nobody takes it
+        EXPECT_LE(late->subscriptions, 1);
+    }
+}
+
+TEST(AdsLifetime, TheNativePanelLetsEachLoaderGoOnceItsAnswerIsHandled) {
+    Harness h(0);  // the game's own network: nothing to give, answers counted in frames
+    auto* panel = h.world->find_any("NativeAd");
+    ASSERT_NE(panel, nullptr);
+    auto* script = panel->get<NativeAdPanel>();
+    ASSERT_NE(script, nullptr);
+    std::size_t most_waiting = 0;
+    for (int i = 0; i < 60 * 60; ++i) {
+        h.frame();
+        most_waiting = std::max(most_waiting, script->loaders_waiting());
+    }
+    EXPECT_EQ(script->requests(), 30u) << "every 2 s from 0.5 s, for a minute";
+    EXPECT_EQ(most_waiting, 1u) << "each answer comes 0.4 s after its request and lets its loader go";
+    EXPECT_LE(script->loaders_waiting(), 1u);
 }
 
 // --- children's rules -------------------------------------------------------------
