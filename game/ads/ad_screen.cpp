@@ -39,9 +39,7 @@ AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()>
     : world_(world),
       address_(std::move(address)),
       before_frame_(std::move(before_frame)),
-      badge_(label(0.26f, 0.24f, 0.17f, 0.12f)),
       countdown_(label(0.36f, 1, 1, 1)) {
-    badge_.text = "Ad";
     world_.add_screen_layer(*this);
 }
 
@@ -204,15 +202,14 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         painter.fill(b, 1.0f, 0.97f, 0.88f);
         painter.fill({b.min_x, b.min_y, b.max_x, b.min_y + 0.04f}, 0.24f, 0.17f, 0.12f);
         painter.image(banner_->ad.banner, around({0, (b.min_y + b.max_y) / 2 + 0.02f}, 2.8f, 0.32f));
-        painter.fill(around({b.min_x + 0.45f, (b.min_y + b.max_y) / 2}, 0.3f, 0.17f), 1.0f, 0.78f, 0.24f);
-        painter.text(badge_, {b.min_x + 0.45f, (b.min_y + b.max_y) / 2});
+        float left = std::max(b.min_x, safe_screen().min_x);  // clear of a notch at the side
+        painter.image("ads/ad_badge", around({left + 0.55f, (b.min_y + b.max_y) / 2}, 0.42f, 0.23f));
     }
     if (full_) {
         painter.fill(s, 0.13f, 0.2f, 0.33f, 0.97f);
         eng::Rect card = card_rect();
         painter.image(full_->ad.ad.card, card);
-        painter.fill(around({card.min_x + 0.5f, card.max_y - 0.3f}, 0.3f, 0.17f), 1.0f, 0.78f, 0.24f);
-        painter.text(badge_, {card.min_x + 0.5f, card.max_y - 0.3f});
+        painter.image("ads/ad_badge", around({card.min_x + 0.55f, card.max_y - 0.1f}, 0.5f, 0.27f));
         if (full_->ad.reward_seconds > 0) {
             double left = std::ceil(full_->ad.reward_seconds - full_->elapsed);
             countdown_.text = left > 0 ? "Your reward in " + std::to_string(static_cast<int>(left))

@@ -91,7 +91,7 @@ private:
     void act(Part part);
     Part pressed_ = Part::None;
     std::int64_t pressed_finger_ = -1;
-    eng::TextLabel badge_, countdown_;
+    eng::TextLabel countdown_;
 };
 
 }  // namespace game::ads

@@ -338,6 +338,39 @@ TEST_F(Ads, OnlyTheHundredCoinsRewardIsGivenAndEveryLabelIsCleared) {
     }
 }
 
+// The close button of a full-screen ad is where a grown-up looks for it and big
+// enough for a thumb: top right, inside the safe area, below the banner's band,
+// on every screen shape and with notches on any side.
+TEST_F(Ads, TheCloseButtonIsLargeAndClearOfNotchesAndTheBannerBand) {
+    start(AdMode::Fill);
+    struct Screen {
+        float w, h, left, top, right, bottom;
+    };
+    const Screen screens[] = {
+        {1920, 1080, 0, 0, 0, 0}, {844, 390, 47, 0, 47, 21}, {2520, 1080, 120, 0, 0, 0},
+        {1440, 1080, 0, 0, 0, 0}, {390, 844, 0, 47, 0, 34},  {2340, 1080, 0, 0, 100, 30},
+    };
+    ctl().ShowInterstitialAd();
+    ASSERT_TRUE(screen().full_screen_shown());
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(std::to_string(int(sc.w)) + "x" + std::to_string(int(sc.h)));
+        eng::Camera& cam = h->world->camera();
+        cam.screen_width = sc.w;
+        cam.screen_height = sc.h;
+        cam.safe = {sc.left, sc.top, sc.right, sc.bottom};
+        auto close = screen().close_rect();
+        ASSERT_TRUE(close.has_value());
+        eng::Vec2 top_left = cam.world_to_screen({close->min_x, close->max_y});
+        eng::Vec2 bottom_right = cam.world_to_screen({close->max_x, close->min_y});
+        EXPECT_GE(bottom_right.x - top_left.x, 0.9f * cam.pixels_per_unit()) << "about a world unit across";
+        EXPECT_LE(bottom_right.x, sc.w - sc.right) << "clear of the right notch";
+        EXPECT_GE(top_left.y, sc.top) << "clear of the top notch";
+        eng::Vec2 band_bottom = cam.world_to_screen({0, screen().banner_rect().min_y});
+        EXPECT_GE(top_left.y, band_bottom.y) << "below the banner's band";
+        EXPECT_GT(top_left.x, sc.w / 2) << "on the right";
+    }
+}
+
 TEST_F(Ads, ARewardedAdClosesOnlyAfterItsCountdown) {
     start(AdMode::Fill);
     ctl().ShowRewardedAd("100 coins");
