@@ -106,14 +106,6 @@ eng::Rect AdScreen::banner_rect() const {
     return {s.min_x, s.max_y - kBannerHeight, s.max_x, s.max_y};
 }
 
-eng::Rect AdScreen::safe_screen() const {
-    const eng::Camera& cam = world_.camera();
-    eng::Vec2 top_left = cam.screen_to_world({cam.safe.left, cam.safe.top});
-    eng::Vec2 bottom_right =
-        cam.screen_to_world({cam.screen_width - cam.safe.right, cam.screen_height - cam.safe.bottom});
-    return {top_left.x, bottom_right.y, bottom_right.x, top_left.y};
-}
-
 eng::Rect AdScreen::card_rect() const {
     return around({0, -0.15f}, 3.6f, 2.025f);
 }
@@ -121,7 +113,7 @@ eng::Rect AdScreen::card_rect() const {
 std::optional<eng::Rect> AdScreen::close_rect() const {
     if (!full_) return std::nullopt;
     if (full_->ad.reward_seconds > 0 && full_->elapsed < full_->ad.reward_seconds) return std::nullopt;
-    eng::Rect safe = safe_screen();
+    eng::Rect safe = safe_screen_rect(world_.camera());
     float top = std::min(safe.max_y, banner_rect().min_y);
     float r = kCloseRadius + kCloseMargin;
     return around({safe.max_x - r, top - r}, kCloseRadius, kCloseRadius);
@@ -202,7 +194,8 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         painter.fill(b, 1.0f, 0.97f, 0.88f);
         painter.fill({b.min_x, b.min_y, b.max_x, b.min_y + 0.04f}, 0.24f, 0.17f, 0.12f);
         painter.image(banner_->ad.banner, around({0, (b.min_y + b.max_y) / 2 + 0.02f}, 2.8f, 0.32f));
-        float left = std::max(b.min_x, safe_screen().min_x);  // clear of a notch at the side
+        float left =
+            std::max(b.min_x, safe_screen_rect(world_.camera()).min_x);  // clear of a notch at the side
         painter.image("ads/ad_badge", around({left + 0.55f, (b.min_y + b.max_y) / 2}, 0.42f, 0.23f));
     }
     if (full_) {

@@ -75,7 +75,6 @@ private:
     };
     void close_full_screen();
     eng::Rect screen() const;
-    eng::Rect safe_screen() const;
     bool asking() const;
 
     eng::World& world_;

@@ -94,9 +94,7 @@ void GrownUpGate::close() {
 
 // --- layout ------------------------------------------------------------------------
 
-// The screen less its notches and rounded corners, in world units.
-eng::Rect GrownUpGate::safe_screen() const {
-    const eng::Camera& cam = world_.camera();
+eng::Rect safe_screen_rect(const eng::Camera& cam) {
     eng::Vec2 top_left = cam.screen_to_world({cam.safe.left, cam.safe.top});
     eng::Vec2 bottom_right =
         cam.screen_to_world({cam.screen_width - cam.safe.right, cam.screen_height - cam.safe.bottom});
@@ -104,7 +102,7 @@ eng::Rect GrownUpGate::safe_screen() const {
 }
 
 eng::Rect GrownUpGate::board_rect() const {
-    return around(centre(safe_screen()), kBoardHalfW, kBoardHalfH);
+    return around(centre(safe_screen_rect(world_.camera())), kBoardHalfW, kBoardHalfH);
 }
 
 eng::Rect GrownUpGate::key_rect(int digit) const {

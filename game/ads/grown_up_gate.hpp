@@ -60,7 +60,6 @@ private:
     Hit hit_at(eng::Vec2 p) const;
     void press(const Hit& hit);
     void close();
-    eng::Rect safe_screen() const;
 
     eng::World& world_;
     eng::Random random_;
@@ -84,6 +83,10 @@ bool grown_up_gate_shown(eng::World& world);
 // The one way out of the game: the grown-ups' question first, then the
 // address. A world without a gate opens nothing.
 void leave_game(eng::World& world, const std::string& address, std::function<void()> passed = nullptr);
+
+// The screen less its notches and rounded corners, in world units: where what
+// a grown-up must find (a close button, the question) is drawn.
+eng::Rect safe_screen_rect(const eng::Camera& camera);
 
 // "Press seven, two, nine".
 std::string gate_prompt(const std::array<int, GrownUpGate::kDigits>& digits);

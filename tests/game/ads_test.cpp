@@ -221,10 +221,7 @@ const LogCase kLogCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, AdLogLines, ::testing::ValuesIn(kLogCases),
                          [](const ::testing::TestParamInfo<LogCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.what))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return test_name(info.param.what);
                          });
 
 // --- the play button --------------------------------------------------------------

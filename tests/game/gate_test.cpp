@@ -106,10 +106,7 @@ const WrongCase kWrong[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, GateWrong, ::testing::ValuesIn(kWrong),
                          [](const ::testing::TestParamInfo<WrongCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.what))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return test_name(info.param.what);
                          });
 
 TEST_F(Gate, EachQuestionIsNewAndAQuestionUpIsNotReplaced) {
@@ -218,10 +215,7 @@ const WayOut kWaysOut[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, WaysOut, ::testing::ValuesIn(kWaysOut),
                          [](const ::testing::TestParamInfo<WayOut>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.what))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return test_name(info.param.what);
                          });
 
 }  // namespace

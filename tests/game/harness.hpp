@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@
 #include "tests/common/headless_game.hpp"
 
 namespace game::testing {
+
+// A parameterised test's name from its words: letters and digits, '_' for the rest.
+inline std::string test_name(const std::string& what) {
+    std::string name;
+    for (char ch : what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
 
 class Harness : public game_tests::HeadlessGame {
 public:
