@@ -187,8 +187,9 @@ void App::close_covering_ad() {
     std::vector<platform::PointerEvent> fingers;
     constexpr int kLookFrames = 60;
     if (++covered_frames_ >= kLookFrames) {
-        for (eng::ScreenLayer* layer : world_->screen_layers())
-            if (auto p = layer->close_point()) {
+        const auto& layers = world_->screen_layers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)  // the topmost first
+            if (auto p = (*it)->close_point()) {
                 eng::Vec2 s = world_->camera().world_to_screen(*p);
                 Kind kind = covered_frames_ == kLookFrames ? Kind::Down : Kind::Up;
                 fingers.push_back({kind, 0, s.x, s.y});

@@ -270,8 +270,10 @@ std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view que
             return world.covered();
         case Kind::CloseX:
         case Kind::CloseY: {
-            for (eng::ScreenLayer* layer : world.screen_layers())
-                if (auto p = layer->close_point()) {
+            // The topmost first: the grown-ups' question over the ad that asked it.
+            const auto& layers = world.screen_layers();
+            for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+                if (auto p = (*it)->close_point()) {
                     eng::Vec2 s = world.camera().world_to_screen(*p);
                     return number(parts->kind == Kind::CloseX ? s.x : s.y);
                 }

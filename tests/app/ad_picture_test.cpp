@@ -113,7 +113,7 @@ TEST_P(AdPictures, EachFormatIsDrawnAboveTheScene) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, AdPictures,
                          ::testing::Values(std::pair{1920, 1080}, std::pair{1440, 1080},
-                                           std::pair{2520, 1080}));
+                                           std::pair{2520, 1080}, std::pair{844, 390}));
 
 }  // namespace
 }  // namespace app

@@ -155,6 +155,7 @@ const cases = [
       // The banner runs across the top: a touch on it asks a grown-up, whose board closes by touch.
       await page.touchscreen.tap(12, 12);
       await waitForQuery(page, 'covered', (v) => v === true, 5000);
+      check((await query(page, 'gate')) === true, 'a touch on the banner does not ask a grown-up');
       await picture(page, 'ads-parental-gate.png');
       await page.touchscreen.tap(await query(page, 'closex'), await query(page, 'closey'));
       await waitForQuery(page, 'covered', (v) => v === false, 5000);
