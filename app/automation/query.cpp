@@ -117,6 +117,7 @@ struct QueryParts {
         CloseX,
         CloseY,
         Gate,
+        GateDetail,
         NewLog,
         State,
         Exists,
@@ -128,7 +129,27 @@ struct QueryParts {
     const Property* property = nullptr;
 };
 
-constexpr std::string_view kStatePrefix = "state.", kHas = ".has.";
+constexpr std::string_view kStatePrefix = "state.", kHas = ".has.", kGatePrefix = "gate.";
+
+// gate.prompt, and gate.keyD.screenx / gate.keyD.screeny for a digit D.
+std::optional<QueryValue> gate_detail(eng::World& world, std::string_view detail, std::string& error) {
+    game::ads::GrownUpGate* gate = game::ads::grown_up_gate(world);
+    if (!gate || !gate->shown()) {
+        error = "the grown-ups' question is not up";
+        return std::nullopt;
+    }
+    if (detail == "prompt") return gate->prompt();
+    constexpr std::string_view kKey = "key";
+    if (detail.size() == kKey.size() + 9 && detail.substr(0, kKey.size()) == kKey && detail[3] >= '0' &&
+        detail[3] <= '9' && (detail.substr(4) == ".screenx" || detail.substr(4) == ".screeny")) {
+        eng::Rect k = gate->key_rect(detail[3] - '0');
+        eng::Vec2 s = world.camera().world_to_screen({(k.min_x + k.max_x) / 2, (k.min_y + k.max_y) / 2});
+        return number(detail.back() == 'x' ? s.x : s.y);
+    }
+    error = "unknown query \"gate." + std::string(detail) +
+            "\" (gate.prompt, gate.keyD.screenx, gate.keyD.screeny)";
+    return std::nullopt;
+}
 
 std::optional<QueryParts> split(std::string_view q, std::string& error) {
     using Kind = QueryParts::Kind;
@@ -140,6 +161,8 @@ std::optional<QueryParts> split(std::string_view q, std::string& error) {
     if (q == "closey") return QueryParts{Kind::CloseY, {}, {}};
     // The grown-up gate is up; the log lines of the last frame, " | " between them.
     if (q == "gate") return QueryParts{Kind::Gate, {}, {}};
+    // What a grown-up reads on the question: gate.prompt, gate.keyD.screenx / screeny.
+    if (q.rfind(kGatePrefix, 0) == 0) return QueryParts{Kind::GateDetail, {}, q.substr(kGatePrefix.size())};
     if (q == "newlog") return QueryParts{Kind::NewLog, {}, {}};
     if (q.rfind(kStatePrefix, 0) == 0) {
         if (q.size() == kStatePrefix.size()) {
@@ -282,6 +305,8 @@ std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view que
         }
         case Kind::Gate:
             return game::ads::grown_up_gate_shown(world);
+        case Kind::GateDetail:
+            return gate_detail(world, parts->detail, error);
         case Kind::NewLog: {
             if (!frame_log_mark) {
                 error = "newlog is known only while a scenario runs";

@@ -161,6 +161,7 @@ TEST_F(QueryWorld, AQuestionWithoutAnAnswerSaysWhy) {
         {"car", "unknown query \"car\""},
         {"state.no_such_field", "unknown state field \"no_such_field\""},
         {"newlog", "newlog is known only while a scenario runs"},  // no mark given
+        {"gate.prompt", "the grown-ups' question is not up"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(ask(c.query)) << c.query;
