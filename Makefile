@@ -67,10 +67,11 @@ tsan: deps
 
 demo: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  $(GARAGE) --autoplay; \
+	  $(GARAGE) --autoplay $(if $(DEMO_LANG),--lang $(DEMO_LANG)); \
 	else \
 	  rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && \
-	  $(GARAGE) --autoplay --headless --screenshot-dir $(BUILD)/demo $(if $(DEMO_SIZE),--size $(DEMO_SIZE)) && \
+	  $(GARAGE) --autoplay --headless --screenshot-dir $(BUILD)/demo $(if $(DEMO_SIZE),--size $(DEMO_SIZE)) \
+	    $(if $(DEMO_LANG),--lang $(DEMO_LANG)) && \
 	  echo "demo pictures: $(BUILD)/demo"; \
 	fi
 

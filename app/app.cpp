@@ -7,6 +7,7 @@
 
 #include "automation/scenario.hpp"
 #include "engine/renderer.hpp"
+#include "engine/texts.hpp"
 #include "game/game.hpp"
 #include "test_scene.hpp"
 
@@ -75,6 +76,7 @@ bool App::init(const Options& options, std::string& error) {
         game::configure(*world_, settings);
     }
     if (options_.seed) world_->random().reseed(*options_.seed);
+    choose_language();
 
     int scene = options_.scene.value_or(0);
     if (!world_->has_scene(scene)) {
@@ -87,6 +89,27 @@ bool App::init(const Options& options, std::string& error) {
         return false;
     }
     return true;
+}
+
+void App::choose_language() {
+    if (options_.test_scene) return;
+    // Scenarios and autoplay check the game's own English words, whatever the
+    // machine's language: another language only when asked for.
+    const bool scripted = options_.headless || !options_.scenario.empty() || options_.autoplay;
+    std::vector<std::string> wanted;
+    if (!options_.lang.empty())
+        wanted.push_back(options_.lang);
+    else if (!scripted)
+        wanted = platform_->preferred_languages();
+    const std::string texts = options_.asset_root + "/texts";
+    std::string code = eng::match_language(wanted, eng::text_languages(texts));
+    if (code.empty()) {
+        if (!options_.lang.empty())
+            log_.write("language \"" + options_.lang + "\" is not one the game speaks: English");
+        code = "en";
+    }
+    std::string error;
+    if (!world_->set_language(code, error)) log_.write("the texts cannot be read (" + error + "): English");
 }
 
 void App::advance(const std::vector<platform::PointerEvent>& events, bool fixed) {

@@ -54,6 +54,8 @@ private:
     void advance(const std::vector<platform::PointerEvent>& events, bool fixed);
     // Draws the world into the back buffer.
     void draw();
+    // The language of the words: --lang, else the system's (English for scripted runs).
+    void choose_language();
     bool write_picture(const std::string& path, std::string& error);
     bool scene_picture_due() const;
     void take_scene_picture();

@@ -1,5 +1,7 @@
 #include "cli.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +83,17 @@ const ParsedOption kParsedOptions[] = {
          std::uint64_t n = 0;
          if (!parse_whole(v, n)) return "--seed wants a whole number, not \"" + std::string(v) + "\"";
          o.seed = n;
+         return "";
+     }},
+    {"--lang", "CODE",
+     [](Options& o, std::string_view v) -> std::string {
+         // A language code is letters, digits and dashes ("fr", "pt-BR"): nothing that could name a path.
+         bool good = !v.empty() && v.size() <= 16 && std::all_of(v.begin(), v.end(), [](unsigned char c) {
+             return std::isalnum(c) || c == '-' || c == '_';
+         });
+         if (!good)
+             return "--lang wants a language code (for example fr or pt-BR), not \"" + std::string(v) + "\"";
+         o.lang = std::string(v);
          return "";
      }},
     {"--ads", "MODE",
@@ -169,7 +182,8 @@ CommandLine parse_command_line(int argc, char** argv) {
 std::vector<std::string> page_arguments(const std::vector<std::string>& args,
                                         std::vector<std::string>& ignored) {
     // A scenario, a screenshot folder or headless would mean nothing in a browser.
-    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute", "--seed", "--ads"};
+    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute",
+                                                 "--seed",  "--ads",        "--lang"};
     std::vector<std::string> kept;
     for (const std::string& arg : args) {
         std::string_view name = std::string_view(arg).substr(0, arg.find('='));
@@ -195,6 +209,8 @@ const char* usage_text() {
            "  --fullscreen          start full screen\n"
            "  --mute                no sound\n"
            "  --seed N              seed of the random effects\n"
+           "  --lang CODE           the language of the game's words (en, es, pt-BR, fr, de, it, nl, pl,\n"
+           "                        tr, vi); default: the system's, English for scenarios and autoplay\n"
            "  --ads MODE            what the offline test ad network answers: fill, nofill,\n"
            "                        slow or flaky (default: fill in a window, nofill headless)\n"
            "  --test-scene          the engine's test scene instead of the game\n"

@@ -20,6 +20,7 @@ struct Options {
     bool mute = false;                  // --mute
     std::optional<std::uint64_t> seed;  // --seed N
     std::string ads;                    // --ads MODE (empty: fill in a window, nofill headless)
+    std::string lang;                   // --lang CODE (empty: the system's; English for scenarios and autoplay)
     bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
     // Not options: decided by main from the above (and the scenario's contents).
     bool offscreen_render = false;  // headless with pictures asked for

@@ -1,6 +1,8 @@
 #include "game/game.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/world.hpp"
@@ -24,20 +26,24 @@
 namespace game {
 namespace {
 
-// Content may name the scene objects a native ad panel fills.
+// Content may name the scene objects a native ad panel fills; the loader
+// then holds the scene to having them (NativeAdPanel::required_objects).
 std::unique_ptr<eng::Behaviour> make_native_ad_panel(const nlohmann::json& p) {
     auto panel = std::make_unique<NativeAdPanel>();
-    if (p.is_object()) {
-        auto& v = panel->views;
-        for (auto [key, field] : {std::pair{"adNativePanel", &v.adNativePanel},
-                                  {"adIcon", &v.adIcon},
-                                  {"BodyImage", &v.BodyImage},
-                                  {"adChoices", &v.adChoices},
-                                  {"adHeadline", &v.adHeadline},
-                                  {"adCallToAction", &v.adCallToAction},
-                                  {"adAdvertiser", &v.adAdvertiser},
-                                  {"NativePanelChild", &v.NativePanelChild}})
-            if (p.contains(key)) *field = p.at(key).get<std::string>();
+    if (!p.is_object()) return panel;
+    auto& v = panel->views;
+    const std::pair<const char*, std::string*> fields[] = {
+        {"adNativePanel", &v.adNativePanel}, {"adIcon", &v.adIcon},
+        {"BodyImage", &v.BodyImage},         {"adChoices", &v.adChoices},
+        {"adHeadline", &v.adHeadline},       {"adCallToAction", &v.adCallToAction},
+        {"adAdvertiser", &v.adAdvertiser},   {"NativePanelChild", &v.NativePanelChild}};
+    for (auto it = p.begin(); it != p.end(); ++it) {
+        auto field = std::find_if(std::begin(fields), std::end(fields),
+                                  [&](const auto& f) { return it.key() == f.first; });
+        if (field == std::end(fields)) throw std::invalid_argument("unknown field \"" + it.key() + "\"");
+        if (!it.value().is_string())
+            throw std::invalid_argument("\"" + it.key() + "\" must be the name of an object");
+        *field->second = it.value().get<std::string>();
     }
     return panel;
 }

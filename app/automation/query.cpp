@@ -45,9 +45,7 @@ const std::vector<Property>& properties() {
         {"rotation", [](W, O o, E) -> std::optional<QueryValue> { return number(o.rotation.z); }},
         {"alpha",
          [](W, O o, E e) -> std::optional<QueryValue> {
-             if (o.sprite) return number(o.sprite->alpha);
-             if (o.image_view) return number(o.image_view->alpha);
-             if (o.text) return number(o.text->alpha);
+             if (o.draws()) return number(o.drawn_alpha());
              return missing(o, "sprite, image view or text label", e);
          }},
         {"enabled",
@@ -61,11 +59,14 @@ const std::vector<Property>& properties() {
              if (o.image_view) return o.image_view->image ? o.image_view->image->name : std::string();
              return missing(o, "sprite or image view", e);
          }},
+        {"text",
+         [](W, O o, E e) -> std::optional<QueryValue> {
+             if (o.text) return o.text->text;
+             return missing(o, "text label", e);
+         }},
         {"order",
          [](W, O o, E e) -> std::optional<QueryValue> {
-             if (o.sprite) return number(o.sprite->order);
-             if (o.image_view) return number(o.image_view->order);
-             if (o.text) return number(o.text->order);
+             if (o.draws()) return number(o.sorting_order());
              if (o.particles) return number(o.particles->settings.order);
              return missing(o, "sprite, image view, text label or particle emitter", e);
          }},

@@ -255,25 +255,6 @@ bool is_confined_path(std::string_view name) {
     return true;
 }
 
-std::string escape_controls(std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c != 0x7f) {
-            out += ch;
-        } else if (c == '\t') {
-            out += "\\t";
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 bool read_scenario_file(const std::string& path, Scenario& out, std::string& error) {
     std::error_code ec;
     if (path.empty()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/query.hpp"
+#include "engine/printable.hpp"
 
 namespace app {
 
@@ -77,8 +78,7 @@ constexpr std::uintmax_t kMaxScenarioBytes = 16u << 20;
 
 // A picture name that stays inside its folder: relative, without "..".
 bool is_confined_path(std::string_view name);
-// Control bytes written as \t or \xNN, so that a line echoed to a terminal
-// is only text.
-std::string escape_controls(std::string_view text);
+// Control bytes and bytes that are not UTF-8 written as \t or \xNN.
+using eng::escape_controls;
 
 }  // namespace app

@@ -15,7 +15,35 @@
 (function () {
   'use strict';
 
+  // The page's words in the family's language: ?lang=CODE, else the first of
+  // the browser's languages the game speaks (fr-CA finds fr, pt finds pt-BR),
+  // else English. The game is told the same (--lang), or the address's own
+  // code, which it names in its log when it does not speak it.
+  const allWords = window.garageTexts || {};
+  function speaks(wanted) {
+    const spoken = Object.keys(allWords);
+    const fold = (code) => String(code).replace(/_/g, '-').toLowerCase();
+    for (const want of wanted) {
+      const w = fold(want || '');
+      if (!w) continue;
+      const exact = spoken.find((code) => fold(code) === w);
+      if (exact) return exact;
+      const near = spoken.find((code) => fold(code).split('-')[0] === w.split('-')[0]);
+      if (near) return near;
+    }
+    return 'en';
+  }
+  const askedLanguage = new URLSearchParams(location.search).get('lang');
+  const language = speaks(askedLanguage !== null ? [askedLanguage] : Array.from(navigator.languages || []));
+  const words = allWords[language] || {};
+  const t = (english) => words[english] || english;
+  document.documentElement.lang = language;
+
   const loading = document.getElementById('loading');
+  loading.setAttribute('aria-label', t('Loading'));
+  document.getElementById('turn-device').setAttribute('aria-label', t('Turn your device sideways'));
+  document.getElementById('failed-title').textContent = t('Oh no! The garage could not open here.');
+  document.getElementById('sound').title = t('Sound on or off (M)');
   const loadingFill = document.getElementById('loading-fill');
   const loadingText = document.getElementById('loading-text');
   const soundButton = document.getElementById('sound');
@@ -53,7 +81,7 @@
     setSound(on) {
       garage.soundOn = Boolean(on);
       soundButton.setAttribute('aria-pressed', String(garage.soundOn));
-      soundButton.setAttribute('aria-label', garage.soundOn ? 'Sound on' : 'Sound off');
+      soundButton.setAttribute('aria-label', t(garage.soundOn ? 'Sound on' : 'Sound off'));
       try {
         localStorage.setItem(SOUND_KEY, garage.soundOn ? 'on' : 'off');
       } catch (e) {
@@ -144,7 +172,7 @@
     garage.soundOn = true;
   }
   soundButton.setAttribute('aria-pressed', String(garage.soundOn));
-  soundButton.setAttribute('aria-label', garage.soundOn ? 'Sound on' : 'Sound off');
+  soundButton.setAttribute('aria-label', t(garage.soundOn ? 'Sound on' : 'Sound off'));
   function resumeAudio() {
     // The button is a gesture too: sound switched on can start at once.
     if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx &&
@@ -180,9 +208,13 @@
   // only the options that make sense in a page).
   const args = [];
   for (const [key, value] of new URLSearchParams(location.search)) {
-    args.push(value === '' ? '--' + key : '--' + key + '=' + value);
+    if (key !== 'lang') args.push(value === '' ? '--' + key : '--' + key + '=' + value);
   }
   if (!garage.soundOn && !args.includes('--mute')) args.push('--mute');
+  // A code the game does not speak goes to it as asked, for its log line; one
+  // that could not be a language code at all is not passed on.
+  const askedCode = /^[A-Za-z0-9_-]{1,16}$/.test(askedLanguage || '') ? askedLanguage : null;
+  args.push('--lang=' + (askedCode !== null && language === 'en' ? askedCode : language));
 
   // The game's data packages (garage-packages.js, written by the build). The
   // first screen's comes before the first frame; each later scene's after it,
@@ -241,7 +273,7 @@
   let loaded = 0;
   const startData = Promise.all(beforeStart.map((pkg) => fetchPackage(pkg, (n) => {
     loaded += n;
-    if (total > 0) showProgress(loaded / total, 'Loading the garage…');
+    if (total > 0) showProgress(loaded / total, t('Loading the garage…'));
   })));
 
   // Later scenes' packages: one after another, so that a scene's file being
@@ -287,7 +319,7 @@
       Module.addRunDependency('garage-data');
       startData.then((all) => {
         all.forEach((bytes, i) => install(beforeStart[i], bytes));
-        showProgress(1, 'Opening the garage…');
+        showProgress(1, t('Opening the garage…'));
         Module.removeRunDependency('garage-data');
       }, (e) => garage.failed('the game\'s data did not come: ' + e.message));
     }],
@@ -295,7 +327,7 @@
       garage.failed('the game stopped: ' + what);
     },
   };
-  showProgress(0, 'Loading the garage…');
+  showProgress(0, t('Loading the garage…'));
   makeContextEarly();
 
   // Once loaded, the game plays offline: the service worker keeps every file of the page.

@@ -3,7 +3,7 @@
 # The data packages are those the build wrote (garage-packages.js lists them).
 file(GLOB packages RELATIVE "${PAGE_DIR}" "${PAGE_DIR}/*.data")
 list(SORT packages)
-set(kept garage.js garage.wasm garage-packages.js ${packages} index.html style.css garage-page.js
+set(kept garage.js garage.wasm garage-packages.js ${packages} index.html style.css garage-page.js page-texts.js
          manifest.webmanifest icon-192.png icon-512.png loading.svg fonts/quicksand-bold.ttf)
 set(hashes "")
 set(PAGE_FILES "")

@@ -1,5 +1,6 @@
 #include "engine/content.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "engine/fonts.hpp"
+#include "engine/printable.hpp"
 #include "engine/world.hpp"
 
 namespace eng {
@@ -30,6 +34,24 @@ constexpr double kMaxMagnitude = 1e6;         // positions, sizes, speeds: far b
 constexpr double kMaxParticleRate = 10000;    // per second; an emitter holds at most kMaxParticles anyway
 constexpr int kMaxParticles = 4096;
 constexpr double kMaxFramesPerSecond = 240;
+// What a scene costs, beyond the size of its file: the objects made, the
+// behaviours, the particles reserved, the labels and the pixels of their text.
+// A shipped scene uses a small part of each (at most some 120 objects, 1,500
+// particles and 150 characters of text).
+constexpr int kMaxObjects = 4096;
+constexpr int kMaxBehaviours = 1024;
+constexpr int kMaxSceneParticles = 16384;  // the sum of the emitters' maxParticles
+constexpr int kMaxLabels = 64;
+constexpr std::size_t kMaxSceneText = 2048;      // characters over every label of the scene
+constexpr std::size_t kMaxLineCharacters = 256;  // one line of a label is one strip of pixels
+constexpr std::size_t kMaxAnimatorFrames = 256;
+
+// Control bytes in a name print as nothing: "msgText\0" would read like "msgText".
+bool has_control_byte(std::string_view name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
 
 std::string format_number(double v) {
     std::ostringstream out;
@@ -128,6 +150,12 @@ bool read_bounded(const std::filesystem::path& path, std::string& text, std::str
 
 // The text screened first (see Screen), then parsed.
 bool parse_screened(std::string_view text, json& doc, std::string& problem) {
+    // The parser stops at a NUL byte as at the end of the text: whatever followed
+    // it would pass unread.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        problem = "a NUL byte at byte " + std::to_string(nul) + " (a scene file is text)";
+        return false;
+    }
     Screen screen;
     if (!json::sax_parse(text, &screen) || !screen.problem().empty()) {
         problem = screen.problem().empty() ? std::string("not valid JSON") : screen.problem();
@@ -172,8 +200,14 @@ public:
         const json& v = j_[key];
         if (!v.is_number_integer()) return fail(std::string("\"") + key + "\" must be a whole number");
         // Read wide first: a value beyond 32 bits must be refused, not wrapped.
-        bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
-                                           : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+        // A number without a sign is read as unsigned, and held to both bounds too.
+        bool fits;
+        if (v.is_number_unsigned()) {
+            std::uint64_t u = v.get<std::uint64_t>();
+            fits = u <= static_cast<std::uint64_t>(hi) && (lo <= 0 || u >= static_cast<std::uint64_t>(lo));
+        } else {
+            fits = v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+        }
         if (!fits)
             return fail(std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " +
                         std::to_string(hi));
@@ -251,12 +285,15 @@ public:
         out.name = j.is_object() && j.contains("name") && j["name"].is_string()
                        ? j["name"].get<std::string>().substr(0, kMaxNameLength)
                        : "";
+        if (++objects_ > kMaxObjects)
+            return error(out.name, "more than " + std::to_string(kMaxObjects) + " objects in the scene");
         if (!r.only(
                 {"name", "tag", "active", "position", "rotation", "scale", "sprite", "button", "touchBox",
                  "bounds", "audio", "particles", "animator", "imageView", "text", "behaviours", "children"},
                 "the object"))
             return error(out.name, problem);
         r.text("name", out.name, true);
+        if (problem.empty() && has_control_byte(out.name)) r.fail("the name holds a control character");
         r.text("tag", out.tag);
         r.boolean("active", out.active);
         r.vec("position", &out.position.x, 2, 3);
@@ -304,14 +341,18 @@ public:
     bool bind_buttons(std::vector<ObjectContent>& objects) {
         std::vector<ObjectContent*> all;
         collect(objects, all);
+        // Every operation of the scene, with the first behaviour (in load order) declaring it.
+        std::unordered_map<std::string_view, Behaviour*> declared;
+        for (ObjectContent* o : all)
+            for (auto& b : o->behaviours)
+                for (const Operation& op : b->operations()) declared.emplace(op.name, b.get());
         for (ObjectContent* o : all) {
             if (!o->button) continue;
             Behaviour* target = nullptr;
             for (auto& b : o->behaviours)  // the object's own behaviours first
                 if (!target && find_operation(b->operations(), o->button->handler)) target = b.get();
-            for (ObjectContent* other : all)
-                for (auto& b : other->behaviours)
-                    if (!target && find_operation(b->operations(), o->button->handler)) target = b.get();
+            if (auto found = declared.find(o->button->handler); !target && found != declared.end())
+                target = found->second;
             if (!target)
                 return error(o->piece, o->name,
                              "button bound to \"" + o->button->handler +
@@ -357,6 +398,7 @@ private:
         if (!r.only({"piece", "set", "suffix"}, "a piece entry") || !r.text("piece", name, true) ||
             !r.text("suffix", suffix))
             return fail(piece_, problem);
+        if (has_control_byte(suffix)) return fail(name, "the suffix holds a control character");
         if (!piece_.empty())
             return fail(piece_, "piece \"" + name + "\": a piece cannot include another piece");
         if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -421,6 +463,10 @@ private:
         if (parts.size() < 2) return bad("a path is object.field");
         for (const std::string& p : parts)
             if (p.empty()) return bad("a path is object.field, with no empty part");
+        // The piece's objects are indexed where they stand: a new list of children
+        // would free the very children that later paths name.
+        if (parts[1] == "children")
+            return bad("a piece's children are its own; set each child's fields by its name");
         auto found = by_name.find(parts[0]);
         if (found == by_name.end()) return bad("the piece has no object \"" + parts[0] + "\"");
         json* at = found->second;
@@ -542,6 +588,11 @@ private:
             !r.number("spin", s.spin) || !r.vec("area", area, 2, 2) ||
             !r.integer("maxParticles", s.max_particles, 1, kMaxParticles) || !r.integer("order", s.order))
             return false;
+        if ((particles_ += s.max_particles) > kMaxSceneParticles) {
+            problem = "more than " + std::to_string(kMaxSceneParticles) +
+                      " particles in the scene's emitters together (\"maxParticles\")";
+            return false;
+        }
         s.area_x = area[0];
         s.area_y = area[1];
         if (!image(s.image, &p->collection, &p->image, problem)) return false;
@@ -563,6 +614,10 @@ private:
         }
         if (!j.contains("frames") || !j["frames"].is_array() || j["frames"].empty()) {
             problem = "\"frames\" must be a list of image names";
+            return false;
+        }
+        if (j["frames"].size() > kMaxAnimatorFrames) {
+            problem = "more than " + std::to_string(kMaxAnimatorFrames) + " \"frames\"";
             return false;
         }
         for (const json& f : j["frames"]) {
@@ -600,8 +655,9 @@ private:
         auto t = std::make_unique<TextLabel>();
         float color[4] = {1, 1, 1, 1};
         std::string align = "center";
-        if (!r.only({"text", "height", "color", "order", "align", "font"}, "text") ||
+        if (!r.only({"text", "height", "width", "color", "order", "align", "font"}, "text") ||
             !r.text("text", t->text, false, kMaxTextLength) || !r.number("height", t->height, 0, 100) ||
+            !r.number("width", t->width, 0, 100) ||
             !r.vec("color", color, 3, 4) || !r.integer("order", t->order) || !r.text("align", align) ||
             !r.text("font", t->font))
             return false;
@@ -609,8 +665,31 @@ private:
             problem = "\"align\" must be left, center or right";
             return false;
         }
-        if (t->font.find('/') != std::string::npos || t->font.find("..") != std::string::npos) {
+        if (++labels_ > kMaxLabels) {
+            problem = "more than " + std::to_string(kMaxLabels) + " text labels in the scene";
+            return false;
+        }
+        if ((text_characters_ += t->text.size()) > kMaxSceneText) {
+            problem = "more than " + std::to_string(kMaxSceneText) +
+                      " characters of text in the scene's labels together";
+            return false;
+        }
+        for (std::size_t start = 0; start <= t->text.size();) {
+            std::size_t end = std::min(t->text.find('\n', start), t->text.size());
+            if (end - start > kMaxLineCharacters) {
+                problem = "a line of text longer than " + std::to_string(kMaxLineCharacters) + " characters";
+                return false;
+            }
+            start = end + 1;
+        }
+        if (t->font.empty() || t->font == "." || t->font.find('/') != std::string::npos ||
+            t->font.find("..") != std::string::npos) {
             problem = "font \"" + t->font + "\" must be a plain file name";
+            return false;
+        }
+        std::string font_path = world_.asset_root() + "/fonts/" + t->font, font_problem;
+        if (!check_font_file(font_path, font_problem)) {
+            problem = "font \"" + t->font + "\": " + font_problem + " (" + font_path + ")";
             return false;
         }
         t->align = align == "left" ? -1 : (align == "right" ? 1 : 0);
@@ -638,6 +717,10 @@ private:
                 params.erase("type");
             } else {
                 problem = "a behaviour must be a type name or an object with \"type\"";
+                return false;
+            }
+            if (++behaviours_ > kMaxBehaviours) {
+                problem = "more than " + std::to_string(kMaxBehaviours) + " behaviours in the scene";
                 return false;
             }
             if (!world_.registry().has(type)) {
@@ -685,6 +768,9 @@ private:
     std::filesystem::path pieces_dir_;
     std::string piece_;  // the piece being read, empty for the scene's own objects
     std::string message_;
+    // What the scene costs so far, against the k limits above.
+    int objects_ = 0, behaviours_ = 0, particles_ = 0, labels_ = 0;
+    std::size_t text_characters_ = 0;
 };
 
 void build(ObjectContent& c, World& world, SceneObject* parent, std::vector<Behaviour*>& loaded) {
@@ -706,16 +792,22 @@ bool read_scene_content(const std::string& path, World& world, SceneContent& out
     std::string file = std::filesystem::path(path).filename().string();
     std::string text, problem;
     if (!read_bounded(path, text, problem)) {
-        error = file + ": " + problem;
+        error = escape_controls(file + ": " + problem);
         return false;
     }
-    return read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", world, out, error);
+    if (read_scene(text, file, std::filesystem::path(path).parent_path() / "pieces", world, out, error))
+        return true;
+    error = escape_controls(error);  // names from the file go to the log and the terminal
+    return false;
 }
 
 bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
                      std::string& error) {
-    return read_scene(text, file, std::filesystem::path(world.asset_root()) / "scenes" / "pieces", world, out,
-                      error);
+    if (read_scene(text, file, std::filesystem::path(world.asset_root()) / "scenes" / "pieces", world, out,
+                   error))
+        return true;
+    error = escape_controls(error);
+    return false;
 }
 
 namespace {

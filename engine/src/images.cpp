@@ -7,6 +7,9 @@
 
 #include "engine/images.hpp"
 
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -46,6 +49,49 @@ const json* field(const json& object, const char* key, Kind kind, std::string& p
     return &*it;
 }
 
+// Bounds of an atlas index: the packer makes pages of at most 4096 pixels a
+// side and images of a few world units; beyond these a number is damage.
+constexpr std::int64_t kMaxPageSide = 16384;
+constexpr double kMaxImageSize = 1000;  // world units
+constexpr std::uintmax_t kMaxIndexBytes = 4u << 20;
+
+// A whole number within [lo, hi], read wide so that nothing wraps.
+bool whole(const json& v, std::int64_t lo, std::int64_t hi, int& out) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)
+                               : v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi)
+        return false;
+    out = static_cast<int>(v.get<std::int64_t>());
+    return true;
+}
+
+// A page is a PNG file beside its index: a plain name, no way out of the folder.
+bool plain_page_name(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+// The page file is a PNG whose header gives the size the index says.
+bool page_matches(const std::string& path, int width, int height, std::string& problem) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return problem = "is no file", false;
+    unsigned char head[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return problem = "is not a PNG", false;
+    auto be32 = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    if (be32(16) != std::uint32_t(width) || be32(20) != std::uint32_t(height))
+        return problem = "is " + std::to_string(be32(16)) + "x" + std::to_string(be32(20)) + ", not the " +
+                         std::to_string(width) + "x" + std::to_string(height) + " of \"pageSize\"",
+               false;
+    return true;
+}
+
 bool read_pages(const json& index, const std::string& folder, ImageCollection& collection,
                 std::vector<std::pair<int, int>>& sizes, std::string& problem) {
     const json* pages = field(index, "pages", Kind::array, problem);
@@ -58,17 +104,24 @@ bool read_pages(const json& index, const std::string& folder, ImageCollection& c
     for (size_t p = 0; p < pages->size(); ++p) {
         const json& file = (*pages)[p];
         const json& size = (*page_sizes)[p];
-        if (!file.is_string()) {
-            problem = "page " + std::to_string(p) + " is not a file name";
+        if (!file.is_string() || !plain_page_name(file.get<std::string>())) {
+            problem = "page " + std::to_string(p) + " is not the name of a PNG file in the atlas folder";
             return false;
         }
-        if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() ||
-            !size[1].is_number_integer() || size[0].get<int>() <= 0 || size[1].get<int>() <= 0) {
-            problem = "page " + std::to_string(p) + ": \"pageSize\" is not [w, h] in pixels";
+        int w = 0, h = 0;
+        if (!size.is_array() || size.size() != 2 || !whole(size[0], 1, kMaxPageSide, w) ||
+            !whole(size[1], 1, kMaxPageSide, h)) {
+            problem = "page " + std::to_string(p) + ": \"pageSize\" is not [w, h] in pixels, each 1 to " +
+                      std::to_string(kMaxPageSide);
             return false;
         }
-        collection.page_files.push_back(folder + file.get<std::string>());
-        sizes.emplace_back(size[0].get<int>(), size[1].get<int>());
+        std::string path = folder + file.get<std::string>(), why;
+        if (!page_matches(path, w, h, why)) {
+            problem = "page " + std::to_string(p) + " (" + path + ") " + why;
+            return false;
+        }
+        collection.page_files.push_back(path);
+        sizes.emplace_back(w, h);
     }
     return true;
 }
@@ -85,14 +138,20 @@ bool read_image(const std::string& name, const json& entry,
     for (int k = 0; k < 5; ++k) {
         const json* v = field(entry, pixel_keys[k], Kind::integer, problem);
         if (!v) return false;
-        pixels[k] = v->get<int>();
+        if (!whole(*v, k == 0 ? 0 : -kMaxPageSide, kMaxPageSide, pixels[k])) {
+            problem = std::string("\"") + pixel_keys[k] + "\" is beyond any page";
+            return false;
+        }
     }
     const json* width = field(entry, "width", Kind::number, problem);
     const json* height = width ? field(entry, "height", Kind::number, problem) : nullptr;
     if (!height) return false;
-    if (width->get<double>() <= 0 || height->get<double>() <= 0) {
-        problem = "\"width\" and \"height\" must be above 0";
-        return false;
+    for (double v : {width->get<double>(), height->get<double>()}) {
+        if (!(v > 0 && v <= kMaxImageSize)) {  // also false for NaN
+            problem = "\"width\" and \"height\" must be above 0 and at most " +
+                      std::to_string(static_cast<int>(kMaxImageSize)) + " world units";
+            return false;
+        }
     }
     const auto [page, x, y, w, h] = pixels;
     if (page < 0 || size_t(page) >= page_sizes.size()) {
@@ -100,6 +159,7 @@ bool read_image(const std::string& name, const json& entry,
         return false;
     }
     const auto [page_w, page_h] = page_sizes[size_t(page)];
+    // Each value is within a page's side: none of these sums can overflow.
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > page_w || y + h > page_h) {
         problem = "its rectangle is not inside page " + std::to_string(page);
         return false;
@@ -120,11 +180,21 @@ bool read_image(const std::string& name, const json& entry,
 const ImageCollection* ImageLibrary::collection(const std::string& name, std::string& error) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
 
+    if (name.empty() || name.find_first_of(std::string("/\\\0.", 4)) != std::string::npos) {
+        error = "no image collection \"" + name + "\" (a collection is a plain name)";
+        return nullptr;
+    }
     const std::string folder = root_ + "/atlas/";
     const std::string path = folder + name + ".json";
+    std::error_code ec;
+    std::uintmax_t bytes = std::filesystem::file_size(path, ec);
     std::ifstream in(path);
-    if (!in) {
+    if (ec || !in) {
         error = path + ": no image collection \"" + name + "\" (the file cannot be opened)";
+        return nullptr;
+    }
+    if (bytes > kMaxIndexBytes) {
+        error = path + ": larger than " + std::to_string(kMaxIndexBytes) + " bytes, no atlas index";
         return nullptr;
     }
     const json index = json::parse(in, nullptr, false);

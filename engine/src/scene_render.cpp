@@ -10,8 +10,10 @@
 namespace eng {
 namespace {
 
-// A page goes to the GPU when something first draws from it.
-unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Log& log) {
+// A page goes to the GPU when something first draws from it. A page that
+// cannot be read while the GPU is there is damaged: *damaged says so.
+unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Log& log,
+                      bool* damaged = nullptr) {
     if (!c || page < 0 || page >= static_cast<int>(c->page_files.size())) return 0;
     auto* coll = const_cast<ImageCollection*>(c);
     if (page < static_cast<int>(coll->page_textures.size()) && coll->page_textures[page])
@@ -22,6 +24,7 @@ unsigned page_texture(Renderer& renderer, const ImageCollection* c, int page, Lo
     if (!renderer.load_page(*coll, page, error)) {
         log.write(error);
         coll->page_failed[page] = true;
+        if (damaged && renderer.has_context()) *damaged = true;
         return 0;
     }
     return coll->page_textures[page];
@@ -78,10 +81,16 @@ void extend_backdrop(Renderer& renderer, const DrawQuad& q, const Rect& visible)
 }
 
 // A label's texture placed by its matrix: height is one line, a label of
-// several lines is that many times as tall; aligned on the origin.
+// several lines is that many times as tall; aligned on the origin. A text
+// wider than its label may be is drawn smaller, so that it fits its board in
+// every language.
 DrawQuad label_quad(const TextLabel& t, const Affine& m) {
     float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
     float h = t.height * lines, w = h * static_cast<float>(t.tex_w) / static_cast<float>(t.tex_h);
+    if (t.width > 0 && w > t.width) {
+        h *= t.width / w;
+        w = t.width;
+    }
     float x0 = t.align < 0 ? 0 : (t.align > 0 ? -w : -w / 2);
     DrawQuad q;
     q.corners[0] = m.apply({x0, -h / 2});
@@ -140,7 +149,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             if (flat) continue;
             const Sprite& s = *o.sprite;
             DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
-            q.texture = page_texture(renderer, s.collection, s.image->page, log_);
+            q.texture = page_texture(renderer, s.collection, s.image->page, log_, &page_damaged_);
             q.a = s.alpha;
             renderer.submit(q);
             // Only an upright backdrop is stretched to the edges: a turned one is a picture like any other.
@@ -151,7 +160,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             const ImageView& v = *o.image_view;
             float w = v.size.x > 0 ? v.size.x : v.image->width, h = v.size.y > 0 ? v.size.y : v.image->height;
             DrawQuad q = image_quad(m, w, h, *v.image, false);
-            q.texture = page_texture(renderer, v.collection, v.image->page, log_);
+            q.texture = page_texture(renderer, v.collection, v.image->page, log_, &page_damaged_);
             q.a = v.alpha;
             renderer.submit(q);
         } else if (it.kind == 2) {
@@ -163,7 +172,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             const ParticleEmitter& e = *o.particles;
             if (!e.image) continue;
             const auto& s = e.settings;
-            unsigned tex = page_texture(renderer, e.collection, e.image->page, log_);
+            unsigned tex = page_texture(renderer, e.collection, e.image->page, log_, &page_damaged_);
             float aspect = e.image->height > 0 ? e.image->width / e.image->height : 1.0f;
             for (const Particle& p : e.particles) {
                 float k = p.life > 0 ? std::min(1.0f, p.age / p.life) : 1.0f;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/world.hpp"
+#include "engine/behaviour.hpp"
+#include "engine/missing_object.hpp"
 
 namespace eng {
 

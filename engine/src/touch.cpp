@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world.hpp"
+#include "engine/behaviour.hpp"
+#include "engine/camera.hpp"
+#include "engine/scene_object.hpp"
 
 namespace eng {
 namespace {
-
-int sort_order(const SceneObject& o) {
-    if (o.sprite) return o.sprite->order;
-    if (o.image_view) return o.image_view->order;
-    if (o.text) return o.text->order;
-    return 0;
-}
 
 bool touchable(const SceneObject& o) {
     if (o.destroy_pending() || !o.active_in_hierarchy()) return false;
@@ -30,9 +25,11 @@ bool inside(Vec2 local, Vec2 centre, Vec2 size, TouchBox::Shape shape) {
     return std::fabs(dx) <= 1.0f && std::fabs(dy) <= 1.0f;
 }
 
+}  // namespace
+
 // A finger touches the object over its whole drawn face, and over its touch
 // box where that reaches further: a face a child can see always answers.
-bool hit(const SceneObject& o, Vec2 world) {
+bool TouchRouter::lies_on(const SceneObject& o, Vec2 world) {
     Vec2 face = o.drawn_size();
     if (!o.touch_box && face.x <= 0) return false;
     Affine inv;
@@ -43,17 +40,13 @@ bool hit(const SceneObject& o, Vec2 world) {
     return o.touch_box && inside(l, o.touch_box->offset, o.touch_box->size, shape);
 }
 
-}  // namespace
-
-bool TouchRouter::hit(const SceneObject& o, Vec2 world) { return eng::hit(o, world); }
-
 SceneObject* TouchRouter::hit_test(const std::vector<std::unique_ptr<SceneObject>>& objects, Vec2 w) {
     SceneObject* best = nullptr;
     int best_order = 0;
     float best_z = 0;
     for (auto& o : objects) {
-        if (!touchable(*o) || !hit(*o, w)) continue;
-        int order = sort_order(*o);
+        if (!touchable(*o) || !lies_on(*o, w)) continue;
+        int order = o->sorting_order();
         float z = o->world_position().z;
         // Highest sorting order, then nearest depth; later objects draw on top of equals.
         if (!best || order > best_order || (order == best_order && z <= best_z)) {
@@ -65,12 +58,10 @@ SceneObject* TouchRouter::hit_test(const std::vector<std::unique_ptr<SceneObject
     return best;
 }
 
-void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>& events) {
+void TouchRouter::route(TouchSink& sink, const Camera& camera,
+                        const std::vector<platform::PointerEvent>& events) {
     using Kind = platform::PointerEvent::Kind;
-    const Camera& camera = world.camera();
-    auto touch_for = [&camera](std::int64_t finger, Vec2 screen) {
-        return Touch{finger, screen, camera.screen_to_world(screen)};
-    };
+    using Phase = TouchSink::Phase;
     // Gathered into a list kept from frame to frame: a held finger asks for it every frame.
     auto touch_behaviours = [this](SceneObject* o) -> const std::vector<Behaviour*>& {
         listeners_.clear();
@@ -79,44 +70,49 @@ void TouchRouter::route(World& world, const std::vector<platform::PointerEvent>&
                 if (!b->removal_pending() && b->handles_touch()) listeners_.push_back(b.get());
         return listeners_;
     };
+    auto deliver = [&](SceneObject* target, Phase phase, const Touch& touch) {
+        for (Behaviour* b : touch_behaviours(target)) sink.deliver(*b, phase, touch);
+    };
+    auto touch_at = [&camera](std::int64_t finger, Vec2 screen) {
+        return Touch{finger, screen, camera.screen_to_world(screen)};
+    };
     for (const auto& ev : events) {
-        Vec2 screen{ev.x, ev.y};
+        const Vec2 screen{ev.x, ev.y};
         auto it =
             std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.finger == ev.finger; });
         if (ev.kind == Kind::Down) {
             if (it != fingers_.end()) continue;
             // With multi-touch off only the first finger acts.
             if (!multi_touch_ && primary_finger_ >= 0) continue;
-            SceneObject* target = world.hit_test(screen);
-            fingers_.push_back({ev.finger, target ? target->id() : 0, screen});
+            const Touch touch = touch_at(ev.finger, screen);
+            SceneObject* target = hit_test(sink.touch_objects(), touch.world);
+            fingers_.push_back({ev.finger, target ? target->id() : 0, touch.screen});
             if (!multi_touch_) primary_finger_ = ev.finger;
-            for (Behaviour* b : touch_behaviours(target))
-                world.run_guarded(*b, "press", [&] { b->touch_down(touch_for(ev.finger, screen)); });
+            deliver(target, Phase::Press, touch);
         } else if (ev.kind == Kind::Move) {
+            // Only where the finger is now: the held call below converts it.
             if (it != fingers_.end()) it->screen = screen;
         } else {
             if (it == fingers_.end()) continue;
             FingerState f = *it;
-            f.screen = screen;
             fingers_.erase(it);
             if (f.finger == primary_finger_) primary_finger_ = -1;
-            SceneObject* target = world.by_id(f.target);
+            SceneObject* target = sink.touch_object(f.target);
             if (!target || target->destroy_pending()) continue;
-            for (Behaviour* b : touch_behaviours(target))
-                world.run_guarded(*b, "release", [&] { b->touch_up(touch_for(f.finger, screen)); });
+            const Touch touch = touch_at(f.finger, screen);
+            deliver(target, Phase::Release, touch);
             // A button acts when the finger is lifted over the button it pressed.
             if (target->button && target->button->enabled && target->button->target &&
-                target->active_in_hierarchy() && hit(*target, camera.screen_to_world(screen)))
-                world.invoke(*target->button->target, target->button->handler);
+                target->active_in_hierarchy() && lies_on(*target, touch.world))
+                sink.invoke(*target->button->target, target->button->handler);
         }
     }
     // Every frame while held, wherever the finger is.
     for (std::size_t i = 0; i < fingers_.size(); ++i) {
         FingerState f = fingers_[i];
-        SceneObject* target = world.by_id(f.target);
+        SceneObject* target = sink.touch_object(f.target);
         if (!target || target->destroy_pending()) continue;
-        for (Behaviour* b : touch_behaviours(target))
-            world.run_guarded(*b, "drag", [&] { b->touch_held(touch_for(f.finger, f.screen)); });
+        deliver(target, Phase::Held, touch_at(f.finger, f.screen));
     }
 }
 

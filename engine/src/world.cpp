@@ -14,7 +14,8 @@ constexpr std::size_t kTweensReserved = 512;
 constexpr std::size_t kLogLinesPerScene = 256;
 }  // namespace
 
-World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root)
+World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry,
+             std::string asset_root)
     : platform_(platform),
       log_(log),
       registry_(registry),
@@ -49,6 +50,20 @@ World::~World() {
 
 SceneObject* World::hit_test(Vec2 screen) const {
     return TouchRouter::hit_test(objects_, camera_.screen_to_world(screen));
+}
+
+void World::deliver(Behaviour& b, TouchSink::Phase phase, const Touch& touch) {
+    switch (phase) {
+        case TouchSink::Phase::Press:
+            run_guarded(b, "press", [&] { b.touch_down(touch); });
+            break;
+        case TouchSink::Phase::Held:
+            run_guarded(b, "drag", [&] { b.touch_held(touch); });
+            break;
+        case TouchSink::Phase::Release:
+            run_guarded(b, "release", [&] { b.touch_up(touch); });
+            break;
+    }
 }
 
 SceneObject& World::create(std::string name, SceneObject* parent) {
@@ -224,7 +239,8 @@ void World::play_particles(SceneObject& object) {
     p.emit_time = 0;
     p.emit_carry = 0;
     Vec3 origin = object.world_position();
-    for (int i = 0; i < p.settings.burst && static_cast<int>(p.particles.size()) < p.settings.max_particles; ++i) {
+    for (int i = 0; i < p.settings.burst && static_cast<int>(p.particles.size()) < p.settings.max_particles;
+         ++i) {
         emit_particle(p, origin, random_);
     }
 }
@@ -250,8 +266,8 @@ bool World::set_image(SceneObject& object, std::string_view image) {
     if (!object.sprite || !object.sprite->collection) return false;
     const ImageInfo* info = object.sprite->collection->find(image);
     if (!info) {
-        log_.write("no image \"" + std::string(image) + "\" in collection \"" + object.sprite->collection->name +
-                   "\" for \"" + object.name + "\"");
+        log_.write("no image \"" + std::string(image) + "\" in collection \"" +
+                   object.sprite->collection->name + "\" for \"" + object.name + "\"");
         return false;
     }
     object.sprite->image = info;
@@ -270,7 +286,8 @@ const ImageInfo* World::resolve_image(std::string_view reference, const ImageCol
     if (!c) return nullptr;
     const ImageInfo* info = c->find(reference.substr(slash + 1));
     if (!info) {
-        error = "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
+        error =
+            "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
         return nullptr;
     }
     if (collection) *collection = c;
@@ -302,9 +319,13 @@ void World::add_screen_layer(ScreenLayer& layer) {
     if (std::find(layers_.begin(), layers_.end(), &layer) == layers_.end()) layers_.push_back(&layer);
 }
 
-void World::remove_screen_layer(ScreenLayer& layer) { std::erase(layers_, &layer); }
+void World::remove_screen_layer(ScreenLayer& layer) {
+    std::erase(layers_, &layer);
+}
 
-bool World::hit(const SceneObject& o, Vec2 world) const { return TouchRouter::hit(o, world); }
+bool World::hit(const SceneObject& o, Vec2 world) const {
+    return TouchRouter::lies_on(o, world);
+}
 
 bool World::covered() const {
     return std::any_of(layers_.begin(), layers_.end(), [](const ScreenLayer* l) { return l->covers(); });
@@ -338,15 +359,22 @@ bool World::open_page(const std::string& url) {
 
 // --- scenes ------------------------------------------------------------------
 
-void World::set_scene_file(int index, std::string file) { scene_files_[index] = std::move(file); }
+void World::set_scene_file(int index, std::string file) {
+    scene_files_[index] = std::move(file);
+}
 
-bool World::has_scene(int index) const { return scene_files_.count(index) > 0; }
+bool World::has_scene(int index) const {
+    return scene_files_.count(index) > 0;
+}
 
-std::string World::scene_path(int index) const { return asset_root_ + "/scenes/" + scene_files_.at(index); }
+std::string World::scene_path(int index) const {
+    return asset_root_ + "/scenes/" + scene_files_.at(index);
+}
 
 void World::load_scene(int index) {
     if (!has_scene(index)) {
-        log_.write("no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_));
+        log_.write("no scene " + std::to_string(index) + " yet: staying in scene " +
+                   std::to_string(scene_index_));
         return;
     }
     pending_scene_ = index;
@@ -354,7 +382,8 @@ void World::load_scene(int index) {
 
 bool World::load_scene_now(int index, std::string* error) {
     if (!has_scene(index)) {
-        std::string e = "no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_);
+        std::string e =
+            "no scene " + std::to_string(index) + " yet: staying in scene " + std::to_string(scene_index_);
         log_.write(e);
         if (error) *error = e;
         return false;
@@ -386,7 +415,19 @@ bool World::load_scene_text(std::string_view text, const std::string& file, int 
     return true;
 }
 
-int World::first_scene() const { return scene_files_.empty() ? 0 : scene_files_.begin()->first; }
+bool World::set_language(const std::string& code, std::string& error) {
+    TextTable table;
+    std::vector<std::string> missing;
+    if (!table.read(asset_root_ + "/texts", code, error, &missing)) return false;
+    for (const std::string& key : missing)
+        log_.write("texts/" + code + ".json: text \"" + key + "\" is missing: English is shown");
+    texts_ = std::move(table);
+    return true;
+}
+
+int World::first_scene() const {
+    return scene_files_.empty() ? 0 : scene_files_.begin()->first;
+}
 
 void World::enter_scene(SceneContent& content, int index) {
     // The scene is sound: end the current one, then build the new one.
@@ -405,6 +446,7 @@ void World::enter_scene(SceneContent& content, int index) {
     scene_pages_changed_ = true;
     std::copy(content.clear_color, content.clear_color + 3, clear_color_);
     std::vector<Behaviour*> loaded;
+    texts_.translate(content);
     instantiate_scene_content(content, *this, loaded);
     start_behaviours(loaded);
     // Room for destroying every object and removing every behaviour in one
@@ -420,7 +462,8 @@ void World::start_behaviours(const std::vector<Behaviour*>& loaded) {
     // Persistence hooks first, so a duplicate music object is gone before
     // anything else starts; then start-ups in load order.
     for (Behaviour* b : loaded)
-        if (!b->removal_pending_ && !b->object_->destroy_pending_) run_guarded(*b, "load", [b] { b->on_load(); });
+        if (!b->removal_pending_ && !b->object_->destroy_pending_)
+            run_guarded(*b, "load", [b] { b->on_load(); });
     for (auto& o : objects_) {
         if (o->destroy_pending_ || !o->audio || !o->audio->play_on_load) continue;
         if (o->audio->voice == platform::kNoVoice) play_sound(*o);
@@ -453,8 +496,9 @@ void World::destroy_now(const std::vector<SceneObject*>& doomed) {
         }
         by_id_.erase(o->id());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroy_pending_; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroy_pending_; }),
+        objects_.end());
 }
 
 void World::end_of_frame() {
@@ -468,7 +512,8 @@ void World::end_of_frame() {
         for (Behaviour* b : removals) {
             purge_behaviour(b);
             auto& list = b->object_->behaviours_;
-            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }),
+                       list.end());
         }
     }
     if (!doomed_.empty()) {
@@ -477,6 +522,16 @@ void World::end_of_frame() {
         doomed_.clear();
         destroy_now(doomed);
         doomed.clear();
+    }
+    if (page_damaged_) {
+        // A scene without its pictures (an invisible button, a missing tool)
+        // cannot be played: the friendly screen offers the way back instead.
+        page_damaged_ = false;
+        if (scene_index_ != kRefusedScene) {
+            pending_scene_ = -1;
+            show_refused_scene();
+            return;
+        }
     }
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
@@ -514,8 +569,7 @@ bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, 
     double dt = to_seconds(std::max<Ticks>(0, now - now_));
     now_ = std::max(now_, now);
     ++frame_count_;
-    in_frame_ = true;
-    touch_.route(*this, screen_layers_take(events));
+    touch_.route(*this, camera_, screen_layers_take(events));
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
@@ -529,7 +583,6 @@ bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, 
     scheduler_.run_routines(now_, frame_count_);
     advance_components(dt);
     end_of_frame();
-    in_frame_ = false;
     return true;
 }
 

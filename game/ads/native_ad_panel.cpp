@@ -25,6 +25,12 @@ const eng::OperationTable& NativeAdPanel::operations() const {
     return table;
 }
 
+std::span<const std::string_view> NativeAdPanel::required_objects() const {
+    required_ = {views.adIcon,         views.BodyImage,    views.adChoices,       views.adHeadline,
+                 views.adCallToAction, views.adAdvertiser, views.NativePanelChild};
+    return required_;
+}
+
 void NativeAdPanel::on_load() {
     Instance = this;
 }

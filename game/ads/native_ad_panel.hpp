@@ -8,8 +8,11 @@
 // thread before they touch the panel.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/ads/networks.hpp"
@@ -37,6 +40,8 @@ public:
     ~NativeAdPanel() override;
     std::string_view type_name() const override { return "NativeAdPanel"; }
     const eng::OperationTable& operations() const override;
+    // The views it fills and the panel it shows (not adNativePanel, never used).
+    std::span<const std::string_view> required_objects() const override;
     void on_load() override;
     void start() override;
 
@@ -61,6 +66,7 @@ private:
     void release(const ads::NativeAdLoader* loader);
     std::vector<std::shared_ptr<ads::NativeAdLoader>> loaders_;
     std::size_t requests_ = 0;
+    mutable std::array<std::string_view, 7> required_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 // a misspelt operation cannot build; the name is found in the script's table.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,15 @@ using eng::wait;
 
 class Script;
 
-// A tween request being written; it is made when the statement ends.
+// A tween request being written. It is requested once, as the builder ends:
+// at the end of its statement, or of the block that holds it by name. A
+// statement that stops on the way requests nothing: a follow-up missing from
+// the operation table ends the operation there with its log line, and a
+// half-built tween must not run without the follow-up it was written with.
 class Tween {
 public:
-    Tween(Script& script, eng::SceneObject& target, eng::TweenKind kind) : script_(script), target_(target) {
+    Tween(Script& script, eng::SceneObject& target, eng::TweenKind kind)
+        : script_(script), target_(target), exceptions_at_start_(std::uncaught_exceptions()) {
         request_.kind = kind;
         request_.axes = 0;
     }
@@ -85,6 +91,7 @@ private:
     Script& script_;
     eng::SceneObject& target_;
     eng::TweenRequest request_;
+    int exceptions_at_start_;  // more when it ends: the statement was cut short
 };
 
 class Script : public eng::Behaviour {
@@ -101,14 +108,14 @@ public:
     Tween move(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Move); }
     Tween scale(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Scale); }
     Tween rotate(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Rotate); }
-    void pause_tweens(std::string_view name) { world().tweens().pause(obj(name), world().now()); }
-    void resume_tweens(std::string_view name) { world().tweens().resume(obj(name), world().now()); }
+    void pause_tweens(std::string_view name) { world().pause_tweens(obj(name)); }
+    void resume_tweens(std::string_view name) { world().resume_tweens(obj(name)); }
     void stop_tweens(std::string_view name) { world().tweens().stop(obj(name)); }
 
     // --- immediate changes
     void set_scale(std::string_view name, float x, float y, float z) { obj(name).scale = {x, y, z}; }
     // Sprite colour: always white, with an alpha (0 hides, 1 shows).
-    void alpha(std::string_view name, float a);
+    void alpha(std::string_view name, float a) { obj(name).set_drawn_alpha(a); }
     void show(std::string_view name) { alpha(name, 1); }
     void hide(std::string_view name) { alpha(name, 0); }
     void image(std::string_view name, std::string_view image_name) {
@@ -118,7 +125,7 @@ public:
     void disable(std::string_view name) { button(name).enabled = false; }
     void touch_box(std::string_view name, float x, float y);
     // Sorting order of what the object draws (sprite, image view or text).
-    void order(std::string_view name, int sorting_order);
+    void order(std::string_view name, int sorting_order) { obj(name).set_sorting_order(sorting_order); }
     void destroy(std::string_view name) { world().destroy(obj(name)); }
     // Into a list the script keeps, so that finding again allocates nothing.
     void find_tag(std::string_view tag, std::vector<eng::SceneObject*>& into) const {
@@ -170,7 +177,6 @@ public:
     void call_after_named(std::string_view operation, double delay) {
         world().call_after(*this, operation, delay);
     }
-    void begin_named(std::string_view routine) { world().start_routine(*this, routine); }
 
     // The table name of one of this script's operations. An operation missing
     // from the table ends the calling operation with a log line, like a missing object.
@@ -187,7 +193,8 @@ inline Tween& Tween::then(eng::OpRef operation) {
 }
 
 inline Tween::~Tween() {
-    if (request_.axes == 0) return;  // nothing asked
+    if (request_.axes == 0) return;                                 // nothing asked
+    if (std::uncaught_exceptions() > exceptions_at_start_) return;  // cut short: abandoned
     script_.world().tween(target_, &script_, std::move(request_));
 }
 

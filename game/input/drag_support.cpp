@@ -42,11 +42,4 @@ bool strictly_inside(const eng::SceneObject& area, eng::Vec3 point) {
     return area.drawn_bounds(bounds) && bounds.contains_strictly(point.x, point.y);
 }
 
-float alpha_of(const eng::SceneObject& object) {
-    if (object.sprite) return object.sprite->alpha;
-    if (object.image_view) return object.image_view->alpha;
-    if (object.text) return object.text->alpha;
-    return 0;
-}
-
 }  // namespace game

@@ -40,8 +40,7 @@ template <class Kind>
 class DragBehaviour : public Script {
 public:
     eng::SceneObject* Rect1 = nullptr;  // scene content may set it; nothing reads it
-    // The screen point the finger is converted at: the pipe uses its x and depth,
-    // the tools only its depth. Nothing assigns it: (0, 0, 0).
+    // The depth the finger is taken at. Nothing assigns it: (0, 0, 0).
     eng::Vec3 screenPoint{0, 0, 0};
     eng::Vec3 offset{0, 0, 0};  // carrier position minus the finger's world point, taken at the press
     Notification ActionDownEvent, ActionMoveEvent, ActionUpEvent;
@@ -78,8 +77,5 @@ void call_scene_script(Script& caller, std::string_view script, std::string_view
 // The pivot lies strictly within the area's drawn bounds on x and y, taken now;
 // a point on an edge is outside, and an area that draws nothing holds nothing.
 bool strictly_inside(const eng::SceneObject& area, eng::Vec3 point);
-
-// The alpha of an object's sprite (or image view, or label); 0 if it has none.
-float alpha_of(const eng::SceneObject& object);
 
 }  // namespace game

@@ -1,41 +1,29 @@
 #include "game/input/pipe_drag.hpp"
 
-#include "game/core/game_manager.hpp"
 #include "game/core/scene_table.hpp"
+#include "game/input/scene_drags.hpp"
 
 namespace game {
 namespace {
 
-enum class PipeTweens { Pause, Stop };
-
-// The two pipes and what a press on each does in its own scene.
-struct PipeRow {
-    int scene;
-    std::string_view pipe;
-    // The repair scene's pipe keeps its tweens to resume; the paint pipe's pulse ends.
-    PipeTweens tweens;
-    bool GameManager::*armed;  // one-shot latch: the press that finds it true starts the action
-    std::string_view script;
-    std::string_view action;
-};
-
-const PipeRow kPipes[] = {
-    {kRepairCar, "pipe", PipeTweens::Pause, &GameManager::pipeCheck2, "RepairCar", "waterPipe"},
-    {kPaintCar, "paintPipe", PipeTweens::Stop, &GameManager::pipeCheck, "PaintCar", "pipeAction"},
-};
+// Only the finger's height reaches the pipe, at the depth of screenPoint: the
+// finger's x is held at 0, so the offset taken at the press keeps the pipe's x.
+eng::Vec3 finger(const Drag1& drag, const eng::Touch& touch) {
+    return {0, touch.world.y, drag.screenPoint.z};
+}
 
 }  // namespace
 
-eng::Vec3 Drag1::finger_world(const eng::Touch& touch) const {
-    eng::Vec2 w = world().camera().screen_to_world({screenPoint.x, touch.screen.y});
-    return {w.x, w.y, screenPoint.z};
+void add_objects(ObjectNames& names, std::span<const PipeRow> pipes) {
+    for (const PipeRow& row : pipes) names.add(row.pipe);
 }
 
 void Drag1::touch_down(const eng::Touch& touch) {
-    pick_up(finger_world(touch));
-    for (const PipeRow& row : kPipes) {
-        if (world().scene_index() != row.scene || self().name != row.pipe) continue;
-        if (row.tweens == PipeTweens::Pause)
+    pick_up(finger(*this, touch));
+    const int scene = world().scene_index();
+    for (const PipeRow& row : scene_drags(scene).pipes) {
+        if (self().name != row.pipe) continue;
+        if (row.tweens == PipeRow::Tweens::Pause)
             pause_tweens(row.pipe);
         else
             stop_tweens(row.pipe);
@@ -43,14 +31,14 @@ void Drag1::touch_down(const eng::Touch& touch) {
         GameManager& state = *GameManager::Instance();
         if (state.*row.armed) {
             state.*row.armed = false;
-            call_scene_script(*this, row.script, row.action);
+            call_scene_script(*this, kScenes[scene].script, row.action);
         }
     }
     ActionDownEvent.fire();
 }
 
 void Drag1::touch_held(const eng::Touch& touch) {
-    follow(finger_world(touch));
+    follow(finger(*this, touch));
     ActionMoveEvent.fire();
 }
 

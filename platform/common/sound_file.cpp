@@ -5,13 +5,140 @@
 #include <cstring>
 #include <fstream>
 
+#ifdef GARAGE_HAVE_VORBISFILE
+#include <vorbis/vorbisfile.h>
+#else
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
+#endif
 
 namespace platform {
 namespace {
 
 constexpr int kMaxSampleRate = 384000;
+// A sound decoded whole is one of the game's short effects: a stream that
+// would decode to more than this is damaged, or meant to exhaust the memory.
+constexpr double kMaxDecodedSeconds = 600;
+
+}  // namespace
+
+// An Ogg Vorbis stream decoded from the file's bytes (which outlive it), as
+// interleaved 16-bit frames.
+class VorbisDecoder {
+public:
+    // nullptr and why when the bytes are not a mono or stereo Vorbis stream.
+    static std::unique_ptr<VorbisDecoder> open(const std::vector<unsigned char>& file, std::string& why);
+    ~VorbisDecoder();
+    int channels() const { return channels_; }
+    int sample_rate() const { return sample_rate_; }
+    int read(std::int16_t* out, int frames);
+    void rewind();
+
+private:
+    int channels_ = 0, sample_rate_ = 0;
+#ifdef GARAGE_HAVE_VORBISFILE
+    // libvorbisfile reads through callbacks: here, from the bytes in memory.
+    struct Cursor {
+        const std::vector<unsigned char>* file;
+        std::size_t at;
+    } cursor_{nullptr, 0};
+    OggVorbis_File vf_{};
+    bool opened_ = false;
+#else
+    stb_vorbis* vorbis_ = nullptr;
+#endif
+};
+
+#ifdef GARAGE_HAVE_VORBISFILE
+
+std::unique_ptr<VorbisDecoder> VorbisDecoder::open(const std::vector<unsigned char>& file, std::string& why) {
+    std::unique_ptr<VorbisDecoder> d(new VorbisDecoder);
+    d->cursor_ = {&file, 0};
+    ov_callbacks io{};
+    io.read_func = [](void* into, std::size_t size, std::size_t count, void* source) -> std::size_t {
+        auto& c = *static_cast<Cursor*>(source);
+        std::size_t left = c.file->size() - c.at, wanted = size * count;
+        std::size_t n = wanted < left ? wanted : left;
+        std::memcpy(into, c.file->data() + c.at, n);
+        c.at += n;
+        return size ? n / size : 0;
+    };
+    io.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
+        auto& c = *static_cast<Cursor*>(source);
+        ogg_int64_t base = whence == SEEK_SET ? 0
+                           : whence == SEEK_CUR ? static_cast<ogg_int64_t>(c.at)
+                                                : static_cast<ogg_int64_t>(c.file->size());
+        ogg_int64_t to = base + offset;
+        if (to < 0 || to > static_cast<ogg_int64_t>(c.file->size())) return -1;
+        c.at = static_cast<std::size_t>(to);
+        return 0;
+    };
+    io.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<Cursor*>(source)->at); };
+    if (ov_open_callbacks(&d->cursor_, &d->vf_, nullptr, 0, io) != 0) return why = "broken Ogg Vorbis stream", nullptr;
+    d->opened_ = true;
+    const vorbis_info* info = ov_info(&d->vf_, -1);
+    if (!info || info->channels < 1 || info->channels > 2)
+        return why = std::to_string(info ? info->channels : 0) + " channels (mono or stereo only)", nullptr;
+    if (info->rate < 1 || info->rate > kMaxSampleRate) return why = "sample rate " + std::to_string(info->rate), nullptr;
+    d->channels_ = info->channels;
+    d->sample_rate_ = static_cast<int>(info->rate);
+    return d;
+}
+
+VorbisDecoder::~VorbisDecoder() {
+    if (opened_) ov_clear(&vf_);
+}
+
+int VorbisDecoder::read(std::int16_t* out, int frames) {
+    int done = 0;
+    while (done < frames) {
+        int section = 0;
+        long bytes = ov_read(&vf_, reinterpret_cast<char*>(out + done * channels_),
+                             (frames - done) * channels_ * 2, 0, 2, 1, &section);
+        if (bytes == OV_HOLE) continue;  // a gap in the data: the samples after it still play
+        if (bytes <= 0) break;           // the end, or damage: what came so far is the sound
+        // A chained stream may change its channels: what follows is no longer this sound.
+        const vorbis_info* info = ov_info(&vf_, section);
+        if (!info || info->channels != channels_) break;
+        done += static_cast<int>(bytes / (2 * channels_));
+    }
+    return done;
+}
+
+void VorbisDecoder::rewind() {
+    ov_raw_seek(&vf_, 0);
+}
+
+#else  // stb_vorbis
+
+std::unique_ptr<VorbisDecoder> VorbisDecoder::open(const std::vector<unsigned char>& file, std::string& why) {
+    std::unique_ptr<VorbisDecoder> d(new VorbisDecoder);
+    int code = 0;
+    d->vorbis_ = stb_vorbis_open_memory(file.data(), static_cast<int>(file.size()), &code, nullptr);
+    if (!d->vorbis_) return why = "broken Ogg Vorbis stream", nullptr;
+    stb_vorbis_info info = stb_vorbis_get_info(d->vorbis_);
+    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0)
+        return why = std::to_string(info.channels) + " channels (mono or stereo only)", nullptr;
+    d->channels_ = info.channels;
+    d->sample_rate_ = static_cast<int>(info.sample_rate);
+    return d;
+}
+
+VorbisDecoder::~VorbisDecoder() {
+    if (vorbis_) stb_vorbis_close(vorbis_);
+}
+
+int VorbisDecoder::read(std::int16_t* out, int frames) {
+    return stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, out, frames * channels_);
+}
+
+void VorbisDecoder::rewind() {
+    stb_vorbis_seek_start(vorbis_);
+}
+
+#endif
+
+namespace {
 
 enum class FileKind { Missing, Wav, Ogg, Unknown };
 
@@ -191,57 +318,57 @@ bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string
         return true;
     }
     if (kind == FileKind::Ogg) {
-        int channels = 0, rate = 0;
-        short* data = nullptr;
-        // Read whole first: the decoder reads a file a byte at a time.
         std::vector<unsigned char> file;
         if (!read_file(path, file)) return error = failure(path, "cannot be read"), false;
-        int frames =
-            stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels, &rate, &data);
-        if (frames < 0 || !data) {
-            std::free(data);
-            return error = failure(path, "broken Ogg Vorbis stream"), false;
+        auto decoder = VorbisDecoder::open(file, why);
+        if (!decoder) return error = failure(path, why), false;
+        sound.channels = decoder->channels();
+        sound.sample_rate = decoder->sample_rate();
+        const std::size_t most = static_cast<std::size_t>(kMaxDecodedSeconds * sound.sample_rate);
+        constexpr int kChunk = 4096;  // frames per read
+        for (std::size_t frames = 0;;) {
+            sound.samples.resize((frames + kChunk) * sound.channels);
+            int n = decoder->read(sound.samples.data() + frames * sound.channels, kChunk);
+            frames += static_cast<std::size_t>(n);
+            sound.samples.resize(frames * sound.channels);
+            if (n <= 0) break;
+            if (frames > most) {
+                sound = {};
+                return error = failure(path, "longer than " + std::to_string(static_cast<int>(kMaxDecodedSeconds)) +
+                                                 " s, too long to decode whole"),
+                       false;
+            }
         }
-        if (channels < 1 || channels > 2) {
-            std::free(data);
-            return error = failure(path, std::to_string(channels) + " channels (mono or stereo only)"), false;
-        }
-        sound.channels = channels;
-        sound.sample_rate = rate;
-        sound.samples.assign(data, data + static_cast<std::size_t>(frames) * channels);
-        std::free(data);
+        if (sound.samples.empty()) return sound = {}, error = failure(path, "broken Ogg Vorbis stream"), false;
+        sound.samples.shrink_to_fit();
         return true;
     }
     return error = failure(path, why_not_readable(kind)), false;
 }
+
+SoundStream::SoundStream() = default;
 
 std::unique_ptr<SoundStream> SoundStream::open(const std::string& path, std::string& error) {
     if (file_kind(path) != FileKind::Ogg)
         return error = failure(path, "only Ogg Vorbis is streamed"), nullptr;
     std::unique_ptr<SoundStream> s(new SoundStream);
     if (!read_file(path, s->file_)) return error = failure(path, "cannot be read"), nullptr;
-    int code = 0;
-    s->vorbis_ = stb_vorbis_open_memory(s->file_.data(), static_cast<int>(s->file_.size()), &code, nullptr);
-    if (!s->vorbis_) return error = failure(path, "broken Ogg Vorbis stream"), nullptr;
-    stb_vorbis_info info = stb_vorbis_get_info(s->vorbis_);
-    if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0)
-        return error = failure(path, std::to_string(info.channels) + " channels (mono or stereo only)"),
-               nullptr;
-    s->channels_ = info.channels;
-    s->sample_rate_ = static_cast<int>(info.sample_rate);
+    std::string why;
+    s->decoder_ = VorbisDecoder::open(s->file_, why);
+    if (!s->decoder_) return error = failure(path, why), nullptr;
+    s->channels_ = s->decoder_->channels();
+    s->sample_rate_ = s->decoder_->sample_rate();
     return s;
 }
 
-SoundStream::~SoundStream() {
-    if (vorbis_) stb_vorbis_close(vorbis_);
-}
+SoundStream::~SoundStream() = default;
 
 int SoundStream::read(std::int16_t* out, int frames) {
-    return stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, out, frames * channels_);
+    return decoder_->read(out, frames);
 }
 
 void SoundStream::rewind() {
-    stb_vorbis_seek_start(vorbis_);
+    decoder_->rewind();
 }
 
 bool sound_file_length(const std::string& path, double& seconds, std::string& error) {

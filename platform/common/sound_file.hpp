@@ -1,5 +1,7 @@
 // Reading sound files for the audio backends: WAV (PCM 8/16/24/32-bit or
-// 32-bit float) and Ogg Vorbis, as mono or stereo 16-bit samples.
+// 32-bit float) and Ogg Vorbis, as mono or stereo 16-bit samples. Ogg Vorbis
+// goes through the reference decoder (libvorbisfile) on the desktop and
+// through stb_vorbis on the web, whose sounds are the page's own package.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +9,9 @@
 #include <string>
 #include <vector>
 
-struct stb_vorbis;
-
 namespace platform {
+
+class VorbisDecoder;
 
 struct DecodedSound {
     int channels = 0;                   // 1 or 2
@@ -50,9 +52,9 @@ public:
     void rewind();
 
 private:
-    SoundStream() = default;
-    ::stb_vorbis* vorbis_ = nullptr;
+    SoundStream();
     std::vector<unsigned char> file_;  // the compressed file: small beside its samples
+    std::unique_ptr<VorbisDecoder> decoder_;
     int channels_ = 0, sample_rate_ = 0;
 };
 

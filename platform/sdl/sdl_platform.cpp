@@ -69,6 +69,16 @@ public:
     void set_pointer_visible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     Audio& audio() override { return *audio_; }
 
+    std::vector<std::string> preferred_languages() const override {
+        std::vector<std::string> languages;
+        if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+            for (SDL_Locale* l = locales; l->language; ++l)
+                languages.push_back(l->country ? std::string(l->language) + "-" + l->country : l->language);
+            SDL_free(locales);
+        }
+        return languages;
+    }
+
 private:
     void handle(const SDL_Event& e, std::vector<PointerEvent>& events) {
         using Kind = PointerEvent::Kind;

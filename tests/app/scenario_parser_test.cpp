@@ -211,7 +211,19 @@ TEST(ScenarioParser, ControlBytesAreShownAsEscapes) {
     EXPECT_EQ(escape_controls("a\tb"), "a\\tb");
     EXPECT_EQ(escape_controls("\x1b[2J\r\n\x7f"), "\\x1b[2J\\x0d\\x0a\\x7f");
     EXPECT_EQ(escape_controls(std::string("nul\0byte", 8)), "nul\\x00byte");
-    EXPECT_EQ(escape_controls("h\xc3\xa9"), "h\xc3\xa9") << "UTF-8 letters stay as they are";
+    EXPECT_EQ(escape_controls("h\xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x9a\x97"),
+              "h\xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x9a\x97")
+        << "UTF-8 letters stay as they are";
+    // Bytes that are not UTF-8: a lone continuation, a cut sequence, an overlong
+    // slash, a surrogate, a lead byte that never starts a letter.
+    EXPECT_EQ(escape_controls("\x80"
+                              "a"),
+              "\\x80a");
+    EXPECT_EQ(escape_controls("\xc3"), "\\xc3");
+    EXPECT_EQ(escape_controls("\xe2\x80z"), "\\xe2\\x80z");
+    EXPECT_EQ(escape_controls("\xc0\xaf"), "\\xc0\\xaf");
+    EXPECT_EQ(escape_controls("\xed\xa0\x80"), "\\xed\\xa0\\x80");
+    EXPECT_EQ(escape_controls("\xff"), "\\xff");
 }
 
 }  // namespace

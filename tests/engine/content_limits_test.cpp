@@ -2,7 +2,9 @@
 // named error, and the values that are accepted are harmless however extreme.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
+#include "engine/content.hpp"
 #include "engine/random.hpp"
 #include "world_fixture.hpp"
 
@@ -13,6 +15,21 @@ const char* kOneRecorderScene = R"({"objects": [{"name": "script", "behaviours":
 
 std::string object_with(const std::string& fields) {
     return R"({"objects": [{"name": "a", )" + fields + "}]}";
+}
+
+// A scene of n objects, each with the given fields.
+std::string objects_with(int n, const std::string& fields) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < n; ++i)
+        s += std::string(i ? "," : "") + R"({"name": "o)" + std::to_string(i) + "\"" +
+             (fields.empty() ? "" : ", " + fields) + "}";
+    return s + "]}";
+}
+
+std::string frame_list(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string(i ? ", " : "") + "\"frame1\"";
+    return s;
 }
 
 std::string nested_children(int depth) {
@@ -56,6 +73,27 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
          "behaviour \"Recorder\": \"angle\" must be between -1e+06 and 1e+06"},
         {object_with(R"("behaviours": [{"type": "Recorder", "path": [0, {"steps": 4294967297}]}])"),
          "behaviour \"Recorder\": \"steps\" must be between"},
+        {object_with(stars + R"("maxParticles": 0})"), "\"maxParticles\" must be between 1 and 4096"},
+        {object_with(stars + R"("burst": 4097})"), "\"burst\" must be between 0 and 4096"},
+        // The parser would stop at the NUL as at the end and never read what follows.
+        {std::string("{\"objects\": []}\0{\"objects\": [ junk", 31), "a NUL byte at byte 15"},
+        {R"({"objects": [{"name": "msgText\u0000"}]})",
+         "object \"msgText\\x00\": the name holds a control character"},
+        // What a scene costs beyond its size.
+        {objects_with(4097, ""), "object \"o4096\": more than 4096 objects in the scene"},
+        {objects_with(1025, R"("behaviours": ["Recorder"])"),
+         "object \"o1024\": more than 1024 behaviours in the scene"},
+        {objects_with(5, stars + R"("maxParticles": 4096})"),
+         "object \"o4\": more than 16384 particles in the scene's emitters together"},
+        {objects_with(65, R"("text": {"text": "hi"})"),
+         "object \"o64\": more than 64 text labels in the scene"},
+        {objects_with(9, R"("text": {"text": ")" + std::string(250, 'x') + "\"}"),
+         "object \"o8\": more than 2048 characters of text in the scene's labels together"},
+        {object_with(R"("text": {"text": "short\n)" + std::string(257, 'x') + "\"}"),
+         "a line of text longer than 256 characters"},
+        {object_with(R"("sprite": {"image": "test/frame1"}, "animator": {"frames": [)" + frame_list(257) +
+                     "]}"),
+         "more than 256 \"frames\""},
         {nested_children(20'000), "nested more than 64 levels deep"},
         {nested_children(40), "nested more than 64 levels deep"},
     };
@@ -78,6 +116,8 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
          "piece \"sign\": object \"sign\": \"position\" must be between"},
         {R"({"objects": [{"piece": "hand"}, {"piece": "hand"}]})",
          "object \"hand\": a second object of that name"},
+        {R"({"objects": [{"piece": "hand"}, {"piece": "hand", "suffix": "\u0000"}]})",
+         "piece \"hand\": the suffix holds a control character"},
     };
     for (const Case& c : piece_cases) {
         std::string error = load(c.json);
@@ -86,9 +126,16 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
     EXPECT_EQ(load(R"({"objects": [{"piece": "hand"}, {"piece": "hand", "set": {"hand.name": "hand2"}}]})"),
               "");
 
-    // Within the limits all is well: thirty levels of children, a long label, the highest rates.
+    // Within the limits all is well: thirty levels of children, a long label, the highest rates,
+    // the most objects, behaviours, labels and particles.
     EXPECT_EQ(load(nested_children(30)), "");
-    EXPECT_EQ(load(object_with(R"("text": {"text": ")" + std::string(4000, 'x') + "\"}")), "");
+    std::string long_text;
+    for (int line = 0; line < 8; ++line) long_text += std::string(255, 'x') + (line < 7 ? "\\n" : "");
+    EXPECT_EQ(load(object_with(R"("text": {"text": ")" + long_text + "\"}")), "");
+    EXPECT_EQ(load(objects_with(4096, "")), "");
+    EXPECT_EQ(load(objects_with(1024, R"("behaviours": ["Recorder"])")), "");
+    EXPECT_EQ(load(objects_with(64, R"("text": {"text": "hi"})")), "");
+    EXPECT_EQ(load(objects_with(4, stars + R"("maxParticles": 4096})")), "");
     EXPECT_EQ(load(object_with(stars + R"("rate": 10000, "burst": 4096, "maxParticles": 4096})")), "");
 }
 
@@ -180,6 +227,59 @@ TEST_F(WorldTest, ASceneRefusedAtRunTimeShowsAWayBackToTheFirstScene) {
     EXPECT_EQ(w.scene_index(), 0);
     EXPECT_NE(w.find("script"), nullptr);
     EXPECT_EQ(w.find("refusedBack"), nullptr);
+}
+
+// A label's font is read at load: a name that is no file, and a font file cut
+// short or damaged, are refused with the scene instead of failing (or worse,
+// being read past their end) at the first drawn frame.
+TEST_F(WorldTest, ALabelWhoseFontIsNoSoundFontFileIsRefused) {
+    std::filesystem::path fonts = dir / "assets" / "fonts";
+    std::filesystem::create_directories(fonts / "folder.ttf");
+    std::ifstream in(std::filesystem::path(GARAGE_ASSET_DIR) / "fonts" / "Quicksand-Bold.ttf",
+                     std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 40'000u);
+    std::ofstream(fonts / "Quicksand-Bold.ttf", std::ios::binary) << font;
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{100}, std::size_t{1000}, std::size_t{20'000},
+                              font.size() / 2, font.size() - 3})
+        std::ofstream(fonts / ("cut" + std::to_string(bytes) + ".ttf"), std::ios::binary)
+            << font.substr(0, bytes);
+    std::string scrambled = font;  // the table list kept, the tables' insides overwritten
+    for (std::size_t i = 512; i < scrambled.size(); i += 7) scrambled[i] = static_cast<char>(i * 131);
+    std::ofstream(fonts / "scrambled.ttf", std::ios::binary) << scrambled;
+    World w(*platform_, log, registry, (dir / "assets").string());
+
+    auto load_label = [&](const std::string& font_field) {
+        SceneContent content;
+        std::string error;
+        read_scene_text(R"({"objects": [{"name": "label", "text": {"text": "Hi")" + font_field + "}}]}",
+                        "label.json", w, content, error);
+        return error;
+    };
+    EXPECT_EQ(load_label(""), "") << "the default font";
+    EXPECT_EQ(load_label(R"(, "font": "Quicksand-Bold.ttf")"), "");
+    struct Case {
+        std::string font;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "font \"\" must be a plain file name"},
+        {".", "font \".\" must be a plain file name"},
+        {"folder.ttf", "font \"folder.ttf\": no such font file"},
+        {"absent.ttf", "font \"absent.ttf\": no such font file"},
+        {"cut0.ttf", "font \"cut0.ttf\": "},
+        {"cut100.ttf", "font \"cut100.ttf\": "},
+        {"cut1000.ttf", "font \"cut1000.ttf\": "},
+        {"cut20000.ttf", "font \"cut20000.ttf\": "},
+        {"cut" + std::to_string(font.size() / 2) + ".ttf", "font \"cut"},
+        {"cut" + std::to_string(font.size() - 3) + ".ttf", "font \"cut"},  // its last table one byte short
+        {"scrambled.ttf", "font \"scrambled.ttf\": "},
+    };
+    for (const Case& c : cases) {
+        std::string error = load_label(R"(, "font": ")" + c.font + "\"");
+        EXPECT_EQ(error.rfind("label.json: object \"label\": " + std::string(c.message), 0), 0u)
+            << c.font << ": " << error;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/renderer.hpp"  // write_png
 
 namespace fs = std::filesystem;
 
@@ -20,6 +24,12 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "atlas");
         library_.set_root(root_.string());
+        // The pages the indexes below name, of the sizes they give.
+        for (auto [file, w, h] :
+             {std::tuple{"menu-0.png", 256, 128}, {"menu-1.png", 64, 64}, {"a.png", 64, 64}})
+            eng::write_png((root_ / "atlas" / file).string(), std::vector<std::uint8_t>(w * h * 4, 255), w,
+                           h);
+        std::ofstream(root_ / "atlas" / "garbage.png") << "no picture at all, just words in a file";
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -124,6 +134,38 @@ TEST_F(ImagesTest, BrokenIndexesAreRefusedWithTheFileAndTheProblem) {
          R"({"pages": ["a.png"], "pageSize": [[64, 64]],
              "images": {"dot": {"page": 0, "x": 60, "y": 0, "w": 8, "h": 8, "width": 1, "height": 1}}})",
          "not inside page 0"},
+        // Numbers that would wrap or overflow, and sizes beyond any page or screen.
+        {"x near the largest int",
+         R"({"pages": ["a.png"], "pageSize": [[64, 64]],
+             "images": {"dot": {"page": 0, "x": 2147483000, "y": 0, "w": 1000, "h": 8, "width": 1, "height": 1}}})",
+         "image \"dot\": \"x\" is beyond any page"},
+        {"x beyond 32 bits",
+         R"({"pages": ["a.png"], "pageSize": [[64, 64]],
+             "images": {"dot": {"page": 0, "x": 4294967296, "y": 0, "w": 8, "h": 8, "width": 1, "height": 1}}})",
+         "image \"dot\": \"x\" is beyond any page"},
+        {"w below zero wide",
+         R"({"pages": ["a.png"], "pageSize": [[64, 64]],
+             "images": {"dot": {"page": 0, "x": 0, "y": 0, "w": -9223372036854775807, "h": 8, "width": 1, "height": 1}}})",
+         "image \"dot\": \"w\" is beyond any page"},
+        {"width beyond a float",
+         R"({"pages": ["a.png"], "pageSize": [[64, 64]],
+             "images": {"dot": {"page": 0, "x": 0, "y": 0, "w": 8, "h": 8, "width": 1e39, "height": 1}}})",
+         "\"width\" and \"height\" must be above 0 and at most 1000"},
+        {"page size far beyond the page", R"({"pages": ["a.png"], "pageSize": [[65536, 64]], "images": {}})",
+         "page 0: \"pageSize\" is not [w, h] in pixels, each 1 to 16384"},
+        {"page size not the page's", R"({"pages": ["a.png"], "pageSize": [[128, 64]], "images": {}})",
+         "page 0 (" /* path */},
+        {"page out of the folder",
+         R"({"pages": ["../../../../etc/passwd"], "pageSize": [[64, 64]], "images": {}})",
+         "page 0 is not the name of a PNG file in the atlas folder"},
+        {"page a device", R"({"pages": ["/dev/zero"], "pageSize": [[64, 64]], "images": {}})",
+         "page 0 is not the name of a PNG file in the atlas folder"},
+        {"page no file", R"({"pages": ["gone.png"], "pageSize": [[64, 64]], "images": {}})",
+         "gone.png) is no file"},
+        {"page not a PNG", R"({"pages": ["broken.json"], "pageSize": [[64, 64]], "images": {}})",
+         "not the name of a PNG file"},
+        {"page of words", R"({"pages": ["garbage.png"], "pageSize": [[64, 64]], "images": {}})",
+         "garbage.png) is not a PNG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,12 +2,16 @@
 // premultiplied blending, drawing past the design area, batching, atlas pages and text.
 // Each test leaves a PNG in the working folder to look at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/camera.hpp"
 #include "engine/renderer.hpp"
+#include "engine/world.hpp"
 #include "platform/platform.hpp"
 
 namespace fs = std::filesystem;
@@ -526,4 +530,47 @@ TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
         read("render_join.png");
         for (const Probe& p : c.probes) expect_near(at(p.x, 0), p.colour, c.name);
     }
+}
+
+// An atlas page damaged after the build (its header sound, its pixels not) is
+// found when the scene first draws from it: instead of a scene without its
+// pictures, the friendly screen with its way back shows.
+TEST_F(RenderTest, ADamagedAtlasPageShowsTheRefusedScreen) {
+    open(640, 360);
+    fs::path root = fs::temp_directory_path() / ("render_test_damaged_" + std::to_string(::getpid()));
+    fs::create_directories(root / "atlas");
+    fs::create_directories(root / "fonts");
+    fs::path assets(GARAGE_ASSET_DIR);
+    fs::copy_file(assets / "atlas" / "test.json", root / "atlas" / "test.json");
+    fs::copy_file(assets / "fonts" / "Quicksand-Bold.ttf", root / "fonts" / "Quicksand-Bold.ttf");
+    {
+        std::ifstream in(assets / "atlas" / "test-0.png", std::ios::binary);
+        std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(png.size(), 200u);
+        for (std::size_t i = 40; i < png.size(); i += 3) png[i] = static_cast<char>(i * 7);
+        std::ofstream(root / "atlas" / "test-0.png", std::ios::binary) << png;
+    }
+    std::ofstream(root / "start.json")
+        << R"({"objects": [{"name": "pic", "sprite": {"image": "test/ball"}}]})";
+    eng::Log log;
+    log.set_echo(false);
+    eng::BehaviourRegistry registry;
+    eng::World world(*platform, log, registry, root.string());
+    std::string error;
+    ASSERT_TRUE(world.load_scene_file((root / "start.json").string(), 0, &error)) << error;
+    world.render(*renderer, camera);
+    EXPECT_EQ(world.scene_index(), 0) << "found while drawing, shown at the end of the next frame";
+    world.frame(eng::fixed_frame_time(1), {});
+    EXPECT_EQ(world.scene_index(), eng::World::kRefusedScene);
+    EXPECT_NE(world.find("refusedBack"), nullptr);
+    EXPECT_TRUE(log.contains("test-0.png")) << "the log names the page";
+    // The friendly screen draws no page: it stays, and nothing more is said.
+    std::size_t lines = log.lines().size();
+    for (int f = 2; f < 5; ++f) {
+        world.render(*renderer, camera);
+        world.frame(eng::fixed_frame_time(f), {});
+    }
+    EXPECT_EQ(world.scene_index(), eng::World::kRefusedScene);
+    EXPECT_EQ(log.lines().size(), lines);
+    fs::remove_all(root);
 }

@@ -438,6 +438,11 @@ TEST_F(WorldTest, ScenesIncludeSharedPiecesAndAdjustThem) {
         {R"({"objects": [{"piece": "board", "set": {"msgText.txt.text": "x"}}]})",
          ": piece \"board\": set \"msgText.txt.text\": object \"msgText\" has no \"txt\" to change"},
         {R"({"objects": [{"piece": "board", "set": {"msgText": "x"}}]})", "a path is object.field"},
+        // A new list of children would free the children that the later paths name.
+        {R"({"objects": [{"piece": "board", "set": {"msgDialouge.children": 5, "msgText.position": [0, 0]}}]})",
+         ": piece \"board\": set \"msgDialouge.children\": a piece's children are its own"},
+        {R"({"objects": [{"piece": "board", "set": {"msgDialouge.children": [], "msgText.text.text": "hi"}}]})",
+         ": piece \"board\": set \"msgDialouge.children\": a piece's children are its own"},
         {R"({"objects": [{"piece": "board", "set": {"msgText.text.colour": [1, 1, 1]}}]})",
          ": piece \"board\": object \"msgText\": unknown field \"colour\" in text"},
         {R"({"objects": [{"piece": "board", "set": {"msgDialouge.position": "up"}}]})",

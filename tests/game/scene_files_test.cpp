@@ -64,6 +64,8 @@ TEST(SceneFiles, ASceneWithoutAnObjectItsScriptNeedsIsRefused) {
          "paint.json: object \"indication3\": the script PaintCar needs it, the scene lacks it"},
         {"end.json", "{\"name\": \"character\"",
          "end.json: object \"character\": the script End needs it, the scene lacks it"},
+        {"main_menu.json", "{\"name\": \"BodyImage\"",
+         "main_menu.json: object \"BodyImage\": the script NativeAdPanel needs it, the scene lacks it"},
     };
     fs::path dir = fs::temp_directory_path() / ("garage-scene-files-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -88,6 +90,47 @@ TEST(SceneFiles, ASceneWithoutAnObjectItsScriptNeedsIsRefused) {
         EXPECT_FALSE(h.world->load_scene_file((dir / c.file).string(), kLiftCar, &error));
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(h.world->scene_index(), kMainMenu) << "the menu stays";
+    }
+    fs::remove_all(dir);
+}
+
+// The objects a native ad panel fills may be named in the content: a name the
+// scene lacks, a field the panel does not have or a name that is no text is
+// refused at load, not found missing when the first ad comes.
+TEST(SceneFiles, ANativeAdPanelNamingWhatTheSceneLacksIsRefused) {
+    struct Case {
+        const char* panel;  // in the place of "NativeAdPanel" in the menu's scene file
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "NativeAdPanel", "adIcon": "adIcn"})",
+         "main_menu.json: object \"adIcn\": the script NativeAdPanel needs it, the scene lacks it"},
+        {R"({"type": "NativeAdPanel", "adIcons": "adIcon"})",
+         "main_menu.json: object \"NativeAd\": behaviour \"NativeAdPanel\": unknown field \"adIcons\""},
+        {R"({"type": "NativeAdPanel", "adIcon": 3})",
+         "main_menu.json: object \"NativeAd\": behaviour \"NativeAdPanel\": \"adIcon\" must be the name of "
+         "an "
+         "object"},
+        {R"({"type": "NativeAdPanel", "adHeadline": "adAdvertiser", "adAdvertiser": "adHeadline"})", ""},
+    };
+    fs::path dir = fs::temp_directory_path() / ("garage-native-panel-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path scenes = fs::path(GARAGE_ASSET_DIR) / "scenes";
+    fs::copy(scenes / "pieces", dir / "pieces",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ifstream in(scenes / "main_menu.json");
+    std::string menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string plain = "\"behaviours\": [\"NativeAdPanel\"]";
+    ASSERT_NE(menu.find(plain), std::string::npos);
+    for (const Case& c : cases) {
+        std::string changed = menu;
+        changed.replace(changed.find(plain), plain.size(), "\"behaviours\": [" + std::string(c.panel) + "]");
+        std::ofstream(dir / "main_menu.json") << changed;
+        Harness h(kLiftCar);
+        std::string error;
+        EXPECT_EQ(h.world->load_scene_file((dir / "main_menu.json").string(), kMainMenu, &error),
+                  std::string(c.message).empty());
+        EXPECT_EQ(error, c.message);
     }
     fs::remove_all(dir);
 }

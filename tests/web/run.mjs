@@ -879,6 +879,51 @@ const cases = [
       game.expectNoErrors();
     },
   },
+  {
+    name: 'languages',
+    about: 'the page and the game speak ?lang=de from the progress screen to the end, the browser\'s own language without it, and English for a code the game does not speak',
+    async run(env) {
+      // The progress screen, held on its data: German words, and the page says it is German.
+      const browserContext = await browser.newContext(PHONE_LANDSCAPE);
+      env.adopt(browserContext);
+      const page = await browserContext.newPage();
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      await page.route('**/garage.data', async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(url + '?lang=de');
+      await page.waitForFunction(() => document.getElementById('loading-text').textContent !== '');
+      const progress = await page.evaluate(() => document.getElementById('loading-text').textContent);
+      check(progress === 'Die Werkstatt lädt…', `the progress screen says "${progress}"`);
+      check((await page.evaluate(() => document.documentElement.lang)) === 'de', 'the page is not marked German');
+      const label = await page.evaluate(() => document.getElementById('sound').getAttribute('aria-label'));
+      check(label === 'Ton an' || label === 'Ton aus', `the sound button is called "${label}"`);
+      release();
+      await waitForGame(page);
+      const loadingWords = await query(page, 'loadingText.text');
+      check(loadingWords === 'Lädt...', `the menu's loading overlay says "${loadingWords}"`);
+
+      // The end scene's board, in German from the address, in the browser's French without it.
+      const cases = [
+        [{ ...PHONE_LANDSCAPE }, '?lang=de&scene=6&ads=nofill', 'Dein Auto ist fertig!'],
+        [{ ...PHONE_LANDSCAPE, locale: 'fr-FR' }, '?scene=6&ads=nofill', 'Ta voiture est prête\u00a0!'],
+        [{ ...PHONE_LANDSCAPE, locale: 'fr-FR' }, '?lang=xx&scene=6&ads=nofill', 'Your car is ready!'],
+      ];
+      for (const [options, search, board] of cases) {
+        const said = [];
+        const game = await env.open(options, search, null, (context, p) => p.on('console', (m) => said.push(m.text())));
+        const shown = await query(game.page, 'msgText.text');
+        check(shown === board, `${search} with ${options.locale || 'no locale'}: the board says "${shown}"`);
+        if (search.includes('lang=xx')) {
+          check(said.some((line) => line.includes('language "xx" is not one the game speaks: English')),
+            'the game did not say once that it does not speak "xx"');
+        }
+        game.expectNoErrors();
+      }
+    },
+  },
 ];
 
 // The repair scene played by touch up to the first nail on the plate. It runs in

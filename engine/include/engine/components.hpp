@@ -118,6 +118,7 @@ struct TextLabel {
     std::string text;
     std::string font = "Quicksand-Bold.ttf";
     float height = 0.4f;  // world units of one line
+    float width = 0;      // the widest a line may be drawn, world units (0: any): a longer text is drawn smaller
     float r = 1, g = 1, b = 1, alpha = 1;
     int order = 100;
     int align = 0;  // -1 left, 0 centre, 1 right
@@ -141,6 +142,31 @@ struct Components {
     std::unique_ptr<SpriteAnimator> animator;
     std::unique_ptr<ImageView> image_view;
     std::unique_ptr<TextLabel> text;
+
+    // What the object draws is its sprite, else its image view, else its text
+    // label: touch, scripts and queries read and set its alpha and sorting
+    // order here. One that draws none of them reads 0 and takes no setting.
+    bool draws() const { return sprite || image_view || text; }
+    float drawn_alpha() const {
+        return sprite ? sprite->alpha : image_view ? image_view->alpha : text ? text->alpha : 0.0f;
+    }
+    void set_drawn_alpha(float a) {
+        if (float* alpha = sprite       ? &sprite->alpha
+                           : image_view ? &image_view->alpha
+                           : text       ? &text->alpha
+                                        : nullptr)
+            *alpha = a;
+    }
+    int sorting_order() const {
+        return sprite ? sprite->order : image_view ? image_view->order : text ? text->order : 0;
+    }
+    void set_sorting_order(int order) {
+        if (int* o = sprite       ? &sprite->order
+                     : image_view ? &image_view->order
+                     : text       ? &text->order
+                                  : nullptr)
+            *o = order;
+    }
 };
 
 }  // namespace eng

@@ -22,7 +22,9 @@
 //                   (frames are images of the sprite's own collection)
 //     "imageView":  {"image": "collection/image", "alpha": 1, "order": 100, "size": [w, h]}
 //     "text":       {"text": "Hello", "height": 0.4, "color": [r, g, b, a], "order": 100,
-//                    "align": "left" | "center" | "right", "font": "Quicksand-Bold.ttf"}
+//                    "align": "left" | "center" | "right", "font": "Quicksand-Bold.ttf",
+//                    "width": 3}  (the widest a line may be drawn: a longer one is drawn smaller)
+//                   (the text is shown in the player's language: engine/texts.hpp)
 //     "behaviours": ["MainMenu", {"type": "SlideEffect", ...parameters}]
 //     "children":   [ OBJECT, ... ]
 //

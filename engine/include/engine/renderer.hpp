@@ -32,6 +32,8 @@ public:
     // The context was lost: forgets every GL object without touching GL, so
     // that init() can start again on the context given back.
     void forget_context();
+    // Whether a GL context is there to draw on (false before init and after a loss).
+    bool has_context() const;
 
     // Uploads the PNG pages of a collection (once), filling page_textures.
     bool load_pages(ImageCollection& collection, std::string& error);

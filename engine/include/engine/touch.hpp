@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -14,8 +15,25 @@
 namespace eng {
 
 class Behaviour;
+class Camera;
 class SceneObject;
-class World;
+struct Touch;
+
+// What the router needs of the world it routes for: the scene's objects, and
+// the calls into behaviours, made guarded like every other call into them.
+class TouchSink {
+public:
+    enum class Phase { Press, Held, Release };
+    virtual const std::vector<std::unique_ptr<SceneObject>>& touch_objects() const = 0;
+    virtual SceneObject* touch_object(std::uint64_t id) const = 0;
+    // The touch behaviour hears the finger; a missing object ends that call only.
+    virtual void deliver(Behaviour& behaviour, Phase phase, const Touch& touch) = 0;
+    // A button's handler, by name.
+    virtual bool invoke(Behaviour& target, std::string_view operation) = 0;
+
+protected:
+    ~TouchSink() = default;
+};
 
 class TouchRouter {
 public:
@@ -27,15 +45,17 @@ public:
     }
     void set_multi_touch(bool enabled) { multi_touch_ = enabled; }
     bool multi_touch() const { return multi_touch_; }
-    void route(World& world, const std::vector<platform::PointerEvent>& events);
+    // Each finger is converted to world units once per event (and once a frame
+    // while held); every behaviour it reaches gets that same Touch.
+    void route(TouchSink& sink, const Camera& camera, const std::vector<platform::PointerEvent>& events);
     // A new scene: no finger holds anything any more.
     void reset();
 
     // The topmost touchable object at a world point: highest sorting order,
     // then nearest depth; later objects draw on top of equals.
     static SceneObject* hit_test(const std::vector<std::unique_ptr<SceneObject>>& objects, Vec2 world);
-    // Whether a world point lies on the object's touch box (or what it draws).
-    static bool hit(const SceneObject& o, Vec2 world);
+    // Whether a world point lies on the object's touch box (or on what it draws).
+    static bool lies_on(const SceneObject& o, Vec2 world);
 
 private:
     struct FingerState {

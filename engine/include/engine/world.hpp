@@ -27,11 +27,13 @@
 #include "engine/camera.hpp"
 #include "engine/images.hpp"
 #include "engine/log.hpp"
+#include "engine/missing_object.hpp"
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
 #include "engine/scene_object.hpp"
-#include "engine/screen_layer.hpp"
 #include "engine/scheduler.hpp"
+#include "engine/screen_layer.hpp"
+#include "engine/texts.hpp"
 #include "engine/time.hpp"
 #include "engine/touch.hpp"
 #include "engine/tween.hpp"
@@ -42,13 +44,7 @@ namespace eng {
 class Renderer;
 struct SceneContent;
 
-// Thrown by World::require when a name is not found; the operation that asked
-// ends there, one log line names the object and the operation, the game goes on.
-struct MissingObject {
-    std::string name;
-};
-
-class World : private TweenCompletionSink, private ScheduleSink {
+class World : private TweenCompletionSink, private ScheduleSink, private TouchSink {
 public:
     World(platform::Platform& platform, Log& log, const BehaviourRegistry& registry, std::string asset_root);
     ~World() override;
@@ -130,6 +126,9 @@ public:
 
     // --- tweens -------------------------------------------------------------
     void tween(SceneObject& object, Behaviour* requester, TweenRequest request);
+    // An object's tweens stand still, and go on from there, at the world's time.
+    void pause_tweens(const SceneObject& object) { tweens_.pause(object, now_); }
+    void resume_tweens(const SceneObject& object) { tweens_.resume(object, now_); }
     TweenSystem& tweens() { return tweens_; }
     const TweenSystem& tweens() const { return tweens_; }
 
@@ -211,16 +210,23 @@ public:
     platform::Platform& platform() { return platform_; }
     const std::string& asset_root() const { return asset_root_; }
     const BehaviourRegistry& registry() const { return registry_; }
+    // The words shown, in one language: the scenes loaded from now on show
+    // theirs in it. False (English kept) for a code without a table; a text
+    // the language lacks shows in English, with one log line each.
+    bool set_language(const std::string& code, std::string& error);
+    const TextTable& texts() const { return texts_; }
 
     // Draws every visible object through the renderer.
     void render(Renderer& renderer, const Camera& camera);
 
 private:
     struct DrawItem;
-    friend class SceneBuilder;
-    friend class TouchRouter;  // runs touch behaviours guarded, like every other call
 
     void tween_completed(Behaviour* requester, const std::string& operation) override;
+    // What the touch router sees of the world.
+    const std::vector<std::unique_ptr<SceneObject>>& touch_objects() const override { return objects_; }
+    SceneObject* touch_object(std::uint64_t id) const override { return by_id(id); }
+    void deliver(Behaviour& behaviour, TouchSink::Phase phase, const Touch& touch) override;
     // Takes the call as it is (no std::function): a capture must not cost a heap block.
     template <class Call>
     void run_guarded(Behaviour& b, std::string_view what, Call&& call) {
@@ -250,6 +256,7 @@ private:
     Log& log_;
     const BehaviourRegistry& registry_;
     std::string asset_root_;
+    TextTable texts_;
     Random random_;
     TweenSystem tweens_;
     ImageLibrary images_;
@@ -271,6 +278,7 @@ private:
 
     std::vector<DrawItem> draw_items_;  // render's list, kept between frames
     bool scene_pages_changed_ = false;  // a scene was loaded since the last render
+    bool page_damaged_ = false;         // a page of the scene could not be read: the refused screen shows
 
     struct PostedJob {
         BehaviourHandle owner;
@@ -284,11 +292,11 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> services_;
     bool sound_held_ = false;  // paused while a layer covers
 
-    std::vector<SceneObject*> doomed_, doomed_taken_;  // the second two: what end_of_frame works through, reused
+    std::vector<SceneObject*> doomed_,
+        doomed_taken_;  // the second two: what end_of_frame works through, reused
     std::vector<Behaviour*> removals_, removals_taken_;
     Ticks now_ = 0;
     std::int64_t frame_count_ = 0;
-    bool in_frame_ = false;
 };
 
 }  // namespace eng

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "font_face.hpp"
+
 namespace eng::render {
 
 // Reads a PNG as RGBA with the colour premultiplied by alpha: begin(width,
@@ -32,6 +34,9 @@ public:
     // False and error when the font cannot be read (reported once per font file).
     bool rasterise(const std::string& text, const std::string& font_path, int align,
                    std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error);
+    // Appends the code points of text that the font has no glyph for.
+    bool missing_glyphs(const std::string& text, const std::string& font_path, std::vector<std::uint32_t>& missing,
+                        std::string& error);
 
 private:
     struct Font;
@@ -39,8 +44,12 @@ private:
 
     std::map<std::string, std::unique_ptr<Font>> fonts_;  // nullptr: the file could not be read
     std::vector<std::uint32_t> codepoints_;
+    std::vector<PlacedGlyph> placed_;
     std::vector<std::uint8_t> coverage_, glyph_;
 };
+
+// A font file's bytes: a regular file, not too large to read in a frame.
+bool read_font_bytes(const std::string& path, std::vector<unsigned char>& data, std::string& problem);
 
 // Places texts on the one text page, in rows ("shelves") as tall as the
 // first text put in them; every text gets a 1 px border of its own, which the

@@ -419,6 +419,10 @@ std::size_t Renderer::texture_count() const {
     return m.page_textures.size() + own + (m.text_page ? 1 : 0) + (m.white ? 1 : 0);
 }
 
+bool Renderer::has_context() const {
+    return impl_->ready;
+}
+
 bool Renderer::load_pages(ImageCollection& collection, std::string& error) {
     for (int page = 0; page < static_cast<int>(collection.page_files.size()); ++page) {
         if (!load_page(collection, page, error)) {

@@ -1,15 +1,17 @@
 // Text labels: UTF-8 text laid out with the font's own advances and kerning,
-// rasterised into one coverage image and handed over as white RGBA.
+// rasterised into one coverage image and handed over as white RGBA. The font
+// library behind it is font_face.hpp's.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <mutex>
+#include <unordered_map>
 
+#include "engine/fonts.hpp"
+#include "engine/text_metrics.hpp"
+#include "font_face.hpp"
 #include "render_internal.hpp"
-
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
 
 namespace eng::render {
 namespace {
@@ -40,13 +42,52 @@ void decode_utf8(const std::string& text, std::vector<std::uint32_t>& out) {
     }
 }
 
+// Far beyond any font of the game (some 80 KB), short of what a frame can read.
+constexpr std::uintmax_t kMaxFontBytes = 8u << 20;
+
 }  // namespace
 
+bool read_font_bytes(const std::string& path, std::vector<unsigned char>& data, std::string& problem) {
+    std::error_code ec;  // never the throwing overloads: the name comes from content
+    if (!std::filesystem::is_regular_file(path, ec)) return problem = "no such font file", false;
+    std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (ec || bytes > kMaxFontBytes)
+        return problem = ec ? "cannot be read" : "larger than " + std::to_string(kMaxFontBytes) + " bytes",
+               false;
+    std::ifstream in(path, std::ios::binary);
+    data.resize(static_cast<std::size_t>(bytes));
+    if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
+        return problem = "cannot be read", false;
+    return true;
+}
+
+}  // namespace eng::render
+
+namespace eng {
+
+bool check_font_file(const std::string& path, std::string& problem) {
+    // A font file does not change while the game runs: each one is read once.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::string> checked;  // path -> problem, "" when it is sound
+    std::lock_guard lock(mutex);
+    auto it = checked.find(path);
+    if (it == checked.end()) {
+        std::vector<unsigned char> data;
+        std::string found;
+        if (render::read_font_bytes(path, data, found))
+            render::open_font_face(std::move(data), render::TextRasteriser::kLinePixels, found);
+        it = checked.emplace(path, found).first;
+    }
+    problem = it->second;
+    return problem.empty();
+}
+
+}  // namespace eng
+
+namespace eng::render {
+
 struct TextRasteriser::Font {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    float scale = 1;
-    int ascent = 0, descent = 0, line_gap = 0;  // font units
+    std::unique_ptr<FontFace> face;
 };
 
 TextRasteriser::TextRasteriser() = default;
@@ -54,17 +95,17 @@ TextRasteriser::~TextRasteriser() = default;
 
 const TextRasteriser::Font* TextRasteriser::font(const std::string& path, std::string& error) {
     if (auto it = fonts_.find(path); it != fonts_.end()) return it->second.get();
-    auto f = std::make_unique<Font>();
-    std::ifstream in(path, std::ios::binary);
-    f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
-        error = in ? "cannot read font " + path + ": not a TrueType font" : "cannot read font " + path;
+    std::vector<unsigned char> data;
+    std::string problem;
+    std::unique_ptr<FontFace> face;
+    if (read_font_bytes(path, data, problem)) face = open_font_face(std::move(data), kLinePixels, problem);
+    if (!face) {
+        error = "cannot read font " + path + ": " + problem;
         fonts_.emplace(path, nullptr);
         return nullptr;
     }
-    f->scale = stbtt_ScaleForPixelHeight(&f->info, static_cast<float>(kLinePixels));
-    stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->line_gap);
+    auto f = std::make_unique<Font>();
+    f->face = std::move(face);
     return fonts_.emplace(path, std::move(f)).first->second.get();
 }
 
@@ -76,11 +117,11 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
         if (known) error.clear();  // said once already
         return false;
     }
+    FontFace& face = *f->face;
     decode_utf8(text, codepoints_);
 
-    const float scale = f->scale;
-    const float line_step = (f->ascent - f->descent + f->line_gap) * scale;
-    const float baseline0 = f->ascent * scale;
+    const float line_step = face.ascent - face.descent + face.line_gap;
+    const float baseline0 = face.ascent;
 
     // Pass 1: the width of each line (advances and kerning, plus any ink beyond them).
     struct Line {
@@ -89,34 +130,24 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
     };
     std::vector<Line> lines;
     lines.reserve(4);
-    Line line{0, 0, 0, 0};
-    float pen = 0;
-    int prev_glyph = 0;
-    for (std::size_t i = 0; i <= codepoints_.size(); ++i) {
-        if (i == codepoints_.size() || codepoints_[i] == '\n') {
-            line.end = i;
-            line.right = std::max(line.right, pen);
-            lines.push_back(line);
-            line = {i + 1, 0, 0, 0};
-            pen = 0;
-            prev_glyph = 0;
-            continue;
+    for (std::size_t begin = 0;;) {
+        std::size_t end = begin;
+        while (end < codepoints_.size() && codepoints_[end] != '\n') ++end;
+        Line line{begin, end, 0, face.shape(codepoints_, begin, end, placed_)};
+        for (const PlacedGlyph& g : placed_) {
+            GlyphBox b = face.box(g.id, g.pen - std::floor(g.pen));
+            if (b.width() <= 0 || b.height() <= 0) continue;
+            line.left = std::min(line.left, std::floor(g.pen) + b.x0);
+            line.right = std::max(line.right, std::floor(g.pen) + b.x1);
         }
-        int glyph = stbtt_FindGlyphIndex(&f->info, static_cast<int>(codepoints_[i]));
-        if (prev_glyph) pen += scale * stbtt_GetGlyphKernAdvance(&f->info, prev_glyph, glyph);
-        int advance = 0, bearing = 0, x0, y0, x1, y1;
-        stbtt_GetGlyphHMetrics(&f->info, glyph, &advance, &bearing);
-        stbtt_GetGlyphBitmapBoxSubpixel(&f->info, glyph, scale, scale, pen - std::floor(pen), 0, &x0, &y0,
-                                        &x1, &y1);
-        line.left = std::min(line.left, std::floor(pen) + x0);
-        line.right = std::max(line.right, std::floor(pen) + x1);
-        pen += scale * advance;
-        prev_glyph = glyph;
+        lines.push_back(line);
+        if (end == codepoints_.size()) break;
+        begin = end + 1;
     }
     float widest = 0;
     for (const Line& l : lines) widest = std::max(widest, l.right - l.left);
     width = static_cast<int>(std::ceil(widest)) + 2 * kSidePadding;
-    height = static_cast<int>(std::ceil((f->ascent - f->descent) * scale + line_step * (lines.size() - 1)));
+    height = static_cast<int>(std::ceil(face.ascent - face.descent + line_step * (lines.size() - 1)));
     coverage_.assign(static_cast<std::size_t>(width) * height, 0);
 
     // Pass 2: draw each glyph into its own small image, then into the text
@@ -127,34 +158,25 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
         float shift = align < 0 ? 0 : (align > 0 ? widest - extent : (widest - extent) / 2);
         float start = kSidePadding - l.left + std::floor(shift);
         int baseline = static_cast<int>(std::lround(baseline0 + line_step * li));
-        pen = 0;
-        prev_glyph = 0;
-        for (std::size_t i = l.begin; i < l.end; ++i) {
-            int glyph = stbtt_FindGlyphIndex(&f->info, static_cast<int>(codepoints_[i]));
-            if (prev_glyph) pen += scale * stbtt_GetGlyphKernAdvance(&f->info, prev_glyph, glyph);
-            int advance = 0, bearing = 0, x0, y0, x1, y1;
-            stbtt_GetGlyphHMetrics(&f->info, glyph, &advance, &bearing);
-            float sub = pen - std::floor(pen);
-            stbtt_GetGlyphBitmapBoxSubpixel(&f->info, glyph, scale, scale, sub, 0, &x0, &y0, &x1, &y1);
-            int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0) {
-                glyph_.assign(static_cast<std::size_t>(gw) * gh, 0);
-                stbtt_MakeGlyphBitmapSubpixel(&f->info, glyph_.data(), gw, gh, gw, scale, scale, sub, 0,
-                                              glyph);
-                int ox = static_cast<int>(start + std::floor(pen)) + x0, oy = baseline + y0;
-                for (int y = 0; y < gh; ++y) {
-                    int ty = oy + y;
-                    if (ty < 0 || ty >= height) continue;
-                    for (int x = 0; x < gw; ++x) {
-                        int tx = ox + x;
-                        if (tx < 0 || tx >= width) continue;
-                        std::uint8_t& dst = coverage_[static_cast<std::size_t>(ty) * width + tx];
-                        dst = std::max(dst, glyph_[static_cast<std::size_t>(y) * gw + x]);
-                    }
+        face.shape(codepoints_, l.begin, l.end, placed_);
+        for (const PlacedGlyph& g : placed_) {
+            float sub = g.pen - std::floor(g.pen);
+            GlyphBox b = face.box(g.id, sub);
+            int gw = b.width(), gh = b.height();
+            if (gw <= 0 || gh <= 0) continue;
+            glyph_.assign(static_cast<std::size_t>(gw) * gh, 0);
+            face.draw(g.id, sub, b, glyph_.data());
+            int ox = static_cast<int>(start + std::floor(g.pen)) + b.x0, oy = baseline + b.y0;
+            for (int y = 0; y < gh; ++y) {
+                int ty = oy + y;
+                if (ty < 0 || ty >= height) continue;
+                for (int x = 0; x < gw; ++x) {
+                    int tx = ox + x;
+                    if (tx < 0 || tx >= width) continue;
+                    std::uint8_t& dst = coverage_[static_cast<std::size_t>(ty) * width + tx];
+                    dst = std::max(dst, glyph_[static_cast<std::size_t>(y) * gw + x]);
                 }
             }
-            pen += scale * advance;
-            prev_glyph = glyph;
         }
     }
 
@@ -164,4 +186,36 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
     return true;
 }
 
+bool TextRasteriser::missing_glyphs(const std::string& text, const std::string& font_path,
+                                    std::vector<std::uint32_t>& missing, std::string& error) {
+    const Font* f = font(font_path, error);
+    if (!f) return false;
+    decode_utf8(text, codepoints_);
+    // One letter at a time, so that a glyph the font lacks (glyph 0) names its letter.
+    for (std::size_t i = 0; i < codepoints_.size(); ++i) {
+        if (codepoints_[i] == '\n') continue;
+        f->face->shape(codepoints_, i, i + 1, placed_);
+        if (placed_.empty() ||
+            std::any_of(placed_.begin(), placed_.end(), [](const PlacedGlyph& g) { return g.id == 0; }))
+            missing.push_back(codepoints_[i]);
+    }
+    return true;
+}
+
 }  // namespace eng::render
+
+namespace eng {
+
+bool measure_text(const std::string& font_path, const std::string& text, TextMetrics& out,
+                  std::string& error) {
+    render::TextRasteriser rasteriser;
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    out = {};
+    if (!rasteriser.missing_glyphs(text, font_path, out.missing, error)) return false;
+    if (!rasteriser.rasterise(text, font_path, 0, rgba, width, height, error)) return false;
+    out.aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0;
+    return true;
+}
+
+}  // namespace eng

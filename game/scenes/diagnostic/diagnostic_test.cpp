@@ -139,22 +139,32 @@ constexpr Light kFirstLights[] = {
     {"greenButton1", 3}, {"greenButton2", 3}, {"greenButton3", 3}, {"greenButton4", 3}, {"greenButton5", 4},
 };
 
-// Every object the operations below (and the patterns they use) look up, and what
-// the tyres' drag looks up in this scene ("rect1", "pick", "drop").
-constexpr std::string_view kObjects[] = {
-    "nextButton", "batteryRepairBase", "tyreBase", "batteryChecker", "batteryButton", "motorButton",
-    "controlUnitButton", "powerControlUnit", "counterAnimation", "powerControlUnitPink", "diagnostic_1_Animation1",
-    "diagnostic_1_Animation2", "diagnostic_1_Animation3", "diagnostic_2_Animation", "txtPerfect", "txtBattery",
-    "indication1", "indication2", "indication3", "indication4", "motor", "motorGreen", "battery", "batteryRed",
-    "greenButton1", "greenButton2", "greenButton3", "greenButton4", "greenButton5", "greenButton6",
-    "BalancingCounter", "msgDialouge", "msgSound", "diagnosticSound", "stars", "stars1", "stars2", "finalSound",
-    "DiagnosticMachine", "Animation", "msgDialouge2", "msgSound2", "tyreLarge1", "tyreLarge2", "tyreSmall",
-    "machineSound", "rect1", "pick", "drop",
+// The objects the operations below (and the patterns they use) look up besides
+// those of the tables above and of the tyres' drag.
+constexpr std::string_view kOwnObjects[] = {
+    "nextButton", "batteryRepairBase", "tyreBase",  "batteryChecker", "msgDialouge",
+    "msgSound",   "diagnosticSound",   "stars",     "stars1",         "stars2",
+    "finalSound", "DiagnosticMachine", "Animation", "msgDialouge2",   "msgSound2",
+    "tyreSmall",  "machineSound",
 };
 
 }  // namespace
 
-std::span<const std::string_view> DiagnosticTest::required_objects() const { return kObjects; }
+std::span<const std::string_view> DiagnosticTest::required_objects() const {
+    static const ObjectNames names = [] {
+        ObjectNames n;
+        n.add(kOwnObjects).add(kHiddenAtStart);
+        add_objects(n, drags());
+        for (const UnitCheck* u : {&kControlUnit, &kMotor, &kBattery}) {
+            n.add(u->button).add(u->removed).add(u->hidden).add(u->stopped_animator);
+            n.add(u->unit).add(u->result).add(u->screen).add(u->hint).add(u->next_hint).add(u->next_button);
+        }
+        for (const TyreBalance* t : {&kFirstTyre, &kSecondTyre}) n.add(t->tyre).add(t->next_tyre);
+        for (const Light& l : kFirstLights) n.add(l.name);
+        return n;
+    }();
+    return names.names();
+}
 
 const eng::OperationTable& DiagnosticTest::operations() const {
     static const eng::OperationTable table = {
@@ -242,9 +252,9 @@ void DiagnosticTest::startCheck(const UnitCheck& u) {
 Routine DiagnosticTest::diagnose(const UnitCheck& u) {
     co_await wait(kFadeInterval);
     for (;;) {
-        alpha(u.unit, alpha_of(u.unit) - kFadeStep);
-        alpha(u.result, alpha_of(u.result) + kFadeStep);
-        if (!(alpha_of(u.result) < kResultShown)) break;
+        alpha(u.unit, sprite_alpha(u.unit) - kFadeStep);
+        alpha(u.result, sprite_alpha(u.result) + kFadeStep);
+        if (!(sprite_alpha(u.result) < kResultShown)) break;
         co_await wait(kFadeInterval);
     }
 
@@ -404,7 +414,9 @@ void DiagnosticTest::makeDraggable(std::string_view tyre) {
     add_behaviour<ScaleBtnEffect>(tyre);
 }
 
-float DiagnosticTest::alpha_of(std::string_view name) {
+// The sprite's alpha alone, as the cross-fades have always read it: the units
+// and their results are sprites.
+float DiagnosticTest::sprite_alpha(std::string_view name) {
     eng::SceneObject& o = obj(name);
     return o.sprite ? o.sprite->alpha : 0.0f;
 }

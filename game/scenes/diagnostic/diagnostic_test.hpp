@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "game/core/script.hpp"
+#include "game/input/scene_drags.hpp"
 
 namespace game {
 
@@ -24,6 +25,8 @@ public:
     std::string_view type_name() const override { return "DiagnosticTest"; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
+    // What the scene's drags do (its tables, in the scene's own drags file).
+    static SceneDrags drags();
     void start() override;
 
     void indication1();
@@ -56,7 +59,7 @@ private:
     Routine balance(const TyreBalance& tyre);
     Routine spin(const TyreBalance& tyre);
     void makeDraggable(std::string_view tyre);
-    float alpha_of(std::string_view name);
+    float sprite_alpha(std::string_view name);
 };
 
 }  // namespace game

@@ -57,28 +57,37 @@ constexpr std::string_view kHiddenAtStart[] = {"indication", "indication2", "ind
                                                "cell2",      "cell3",       "cell4",       "cell5"};
 
 const MessageDialogue kPaintDialogue = {
-    .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &PaintCar::playMsgSound1,
-    .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
+    .in_y = 0.07f,
+    .in_time = 1.5f,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &PaintCar::playMsgSound1,
+    .out_y = -4.5f,
+    .out_time = 1.5f,
+    .out_delay = 2.5f,
+    .out_easing = Easing::InElastic,
     .on_exit = &PaintCar::indication1,
 };
 
 const MessageDialogue kChargeDialogue = {
     .board = "msgDialouge2",
-    .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &PaintCar::playMsgSound2,
-    .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
+    .in_y = 0.07f,
+    .in_time = 1.5f,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &PaintCar::playMsgSound2,
+    .out_y = -4.5f,
+    .out_time = 1.5f,
+    .out_delay = 2.5f,
+    .out_easing = Easing::InElastic,
     .on_exit = &PaintCar::indication2,
 };
 
 // Every object the operations below (and the patterns they use) look up,
-// besides the buttons, emitters and cells of the tables above. The charging
+// besides those of the tables above (buttons, emitters, pipe, what starts hidden). The charging
 // half destroys some of them on purpose; the scene still has them as it loads.
 constexpr std::string_view kOwnObjects[] = {
-    "car",         "PaintButtons", "paintPipe",       "paintSound",
-    "nextButton",  "nextButton2",  "indication",      "indication2",
-    "indication3", "battery",      "chargingMachine", "machineButton",
-    "msgDialouge", "msgSound",     "msgDialouge2",    "msgSound2",
-    "blip",        "finalSound",   "stars",           "stars1",
-    "stars2",
+    "car",           "PaintButtons", "paintSound", "nextButton",   "nextButton2", "chargingMachine",
+    "machineButton", "msgDialouge",  "msgSound",   "msgDialouge2", "msgSound2",   "blip",
+    "finalSound",    "stars",        "stars1",     "stars2",
 };
 
 template <int... I>
@@ -95,17 +104,15 @@ void add_time_operations(eng::OperationTable& table, std::integer_sequence<int, 
 }  // namespace
 
 std::span<const std::string_view> PaintCar::required_objects() const {
-    static const std::vector<std::string_view> objects = [] {
-        std::vector<std::string_view> all(std::begin(kOwnObjects), std::end(kOwnObjects));
-        for (const ColourRow& c : kColours) {
-            all.push_back(c.button);
-            all.push_back(c.emitter);
-        }
-        for (const TimeRow& t : kTimes) all.push_back(t.button);
-        all.insert(all.end(), std::begin(kCells), std::end(kCells));
-        return all;
+    static const ObjectNames names = [] {
+        ObjectNames n;
+        n.add(kOwnObjects).add(kHiddenAtStart).add(kCells);
+        add_objects(n, drags());
+        for (const ColourRow& c : kColours) n.add(c.button).add(c.emitter);
+        for (const TimeRow& t : kTimes) n.add(t.button);
+        return n;
     }();
-    return objects;
+    return names.names();
 }
 
 const eng::OperationTable& PaintCar::operations() const {
@@ -157,9 +164,13 @@ void PaintCar::start() {
 
 // --- painting -----------------------------------------------------------------
 
-void PaintCar::showMsgDialouge() { begin_message_dialogue(*this, kPaintDialogue); }
+void PaintCar::showMsgDialouge() {
+    begin_message_dialogue(*this, kPaintDialogue);
+}
 
-void PaintCar::playMsgSound1() { play("msgSound"); }
+void PaintCar::playMsgSound1() {
+    play("msgSound");
+}
 
 void PaintCar::indication1() {
     setColourButtons(true);
@@ -186,7 +197,9 @@ void PaintCar::pipeAction() {
     }
 }
 
-void PaintCar::setPipeCheck() { GameManager::Instance()->pipeCheck = true; }
+void PaintCar::setPipeCheck() {
+    GameManager::Instance()->pipeCheck = true;
+}
 
 // After the charging half has taken the pipe away, a finish still due ends at
 // the pipe: the car keeps its picture and nothing celebrates.
@@ -200,7 +213,9 @@ void PaintCar::finishColour(int c) {
     celebrations();
 }
 
-void PaintCar::celebrations() { celebrate(*this, &PaintCar::shownextButton); }
+void PaintCar::celebrations() {
+    celebrate(*this, &PaintCar::shownextButton);
+}
 
 void PaintCar::shownextButton() {
     indication1();
@@ -228,7 +243,9 @@ void PaintCar::nextButton() {
     begin_message_dialogue(*this, kChargeDialogue);
 }
 
-void PaintCar::playMsgSound2() { play("msgSound2"); }
+void PaintCar::playMsgSound2() {
+    play("msgSound2");
+}
 
 void PaintCar::indication2() {
     setTimeButtons(true);
@@ -263,13 +280,21 @@ Routine PaintCar::chargeBattery() {
     finalCelebrations();
 }
 
-void PaintCar::finalCelebrations() { celebrate(*this, &PaintCar::shownextButton2); }
+void PaintCar::finalCelebrations() {
+    celebrate(*this, &PaintCar::shownextButton2);
+}
 
-void PaintCar::shownextButton2() { show_next_button(*this, "nextButton2"); }
+void PaintCar::shownextButton2() {
+    show_next_button(*this, "nextButton2");
+}
 
-void PaintCar::nextButton2() { load(kEnd); }
+void PaintCar::nextButton2() {
+    load(kEnd);
+}
 
-void PaintCar::next() { load(kEnd); }
+void PaintCar::next() {
+    load(kEnd);
+}
 
 void PaintCar::setTimeButtons(bool enabled) {
     for (const TimeRow& t : kTimes) enabled ? enable(t.button) : disable(t.button);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/core/script.hpp"
+#include "game/input/scene_drags.hpp"
 
 namespace game {
 
@@ -16,6 +17,8 @@ public:
     std::string_view type_name() const override { return "PaintCar"; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
+    // What the scene's drags do (its tables, in the scene's own drags file).
+    static SceneDrags drags();
     void start() override;
 
     // --- painting

@@ -34,71 +34,17 @@ constexpr float kMachineFirstSpotY = -2.609998f;
 constexpr float kSprayOutX = 5.59f;
 constexpr float kScissorsInX = 3.47f;
 
-// Every object the operations below (and the patterns they use) look up.
-constexpr std::string_view kObjects[] = {
-    "msgDialouge",
-    "msgSound1",
-    "pipe",
-    "waterParticles",
-    "waterSound",
-    "sponch",
-    "brush",
-    "rectMud2",
-    "indication1",
-    "indication2",
-    "indication3",
-    "indication4",
-    "indication5",
-    "indication6",
-    "indication7",
-    "indication8",
-    "indication9",
-    "indication10",
-    "indication11",
-    "indication12",
-    "indWeld1",
-    "indWeld2",
-    "indWeld3",
-    "ind_sizor",
-    "ind_sizor2",
-    "machine",
-    "btnMachine",
-    "machineSound",
-    "damage1",
-    "damage2",
-    "damage3",
-    "weldingMachine",
-    "weldingMachine2",
-    "handle",
-    "handle2",
-    "dent1",
-    "dent2",
-    "dent3",
-    "welding_particles1",
-    "welding_particles2",
-    "weldingSound",
-    "sprayBottle",
-    "sizor",
-    "plate",
-    "nail1",
-    "nail2",
-    "nail3",
-    "nail4",
-    "airPump",
-    "pumpLiver",
-    "airMeter",
-    "airMeter2",
-    "meterCounterAnimation",
-    "meterCounterAnimation2",
-    "airSound",
-    "flatTyre1",
-    "flatTyre2",
-    "nextButton",
-    "stars",
-    "stars1",
-    "stars2",
-    "finalSound",
+// The objects the operations below (and the patterns they use) look up
+// besides those of the tables (repair_tables.hpp and the drags' rules).
+constexpr std::string_view kOwnObjects[] = {
+    "msgDialouge",  "msgSound1",    "waterParticles", "waterSound", "btnMachine",
+    "machineSound", "weldingSound", "airPump",        "pumpLiver",  "airSound",
+    "nextButton",   "stars",        "stars1",         "stars2",     "finalSound",
 };
+
+void add_motions(ObjectNames& names, std::span<const Motion> motions) {
+    for (const Motion& m : motions) names.add(m.object);
+}
 
 GameManager& state() {
     return *GameManager::Instance();
@@ -107,7 +53,25 @@ GameManager& state() {
 }  // namespace
 
 std::span<const std::string_view> RepairCar::required_objects() const {
-    return kObjects;
+    static const ObjectNames names = [] {
+        ObjectNames n;
+        n.add(kOwnObjects).add(kHints);
+        add_objects(n, drags());
+        for (const MudStep& m : kMudSteps) n.add(m.hint);
+        for (const DamageSpot& d : kDamageSpots) {
+            n.add(d.mark);
+            add_motions(n, d.motions);
+        }
+        for (const Dent& d : kDents) {
+            n.add(d.mark).add(d.sparks).add(d.next_button).add(d.next_hint);
+            add_motions(n, d.approach);
+            add_motions(n, d.after);
+        }
+        for (const NailStep& step : kNailCycle) n.add(step.nail).add(step.holder);
+        for (const Tyre& t : kTyres) n.add(t.meter).add(t.counter).add(t.flat);
+        return n;
+    }();
+    return names.names();
 }
 
 const eng::OperationTable& RepairCar::operations() const {
@@ -348,6 +312,8 @@ void RepairCar::put_out_of_sight(std::string_view object) {
     set_scale(object, 0, 0, 0);
 }
 
+// Only the sprite is read: the marks are sprites, and a mark drawn any other
+// way counts as gone, so that its fade ends at once instead of never.
 bool RepairCar::fade_step(std::string_view mark, float step) {
     eng::SceneObject& o = obj(mark);
     float a = o.sprite ? o.sprite->alpha : 0;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "game/core/script.hpp"
+#include "game/input/scene_drags.hpp"
 
 namespace game {
 
@@ -25,6 +26,8 @@ public:
     std::string_view type_name() const override { return "RepairCar"; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
+    // What the scene's drags do (its tables, in the scene's own drags file).
+    static SceneDrags drags();
     void start() override;
 
     // opening

@@ -91,6 +91,8 @@ public:
     virtual Size window_size() const = 0;
 
     virtual SafeArea safe_area() const { return {}; }
+    // The user's languages, most wanted first ("fr-CA", "en"): none known headless.
+    virtual std::vector<std::string> preferred_languages() const { return {}; }
 
     // True when a GLES2 context is current and frames should be drawn.
     virtual bool can_render() const = 0;
