@@ -39,7 +39,8 @@ AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()>
     : world_(world),
       address_(std::move(address)),
       before_frame_(std::move(before_frame)),
-      countdown_(label(0.36f, 1, 1, 1)) {
+      countdown_(label(0.36f, 1, 1, 1)),
+      mark_(label(0.3f, 0.24f, 0.17f, 0.12f)) {
     world_.add_screen_layer(*this);
 }
 
@@ -187,6 +188,24 @@ void AdScreen::advance(double seconds) {
 
 // --- drawing -------------------------------------------------------------------------
 
+// The "Ad" tag, its left edge at left.x: as long as the word of the family's
+// language needs ("Ad", "Werbung", "Quảng cáo").
+void AdScreen::draw_mark(eng::ScreenPainter& painter, eng::Vec2 left, float half_height) {
+    mark_.text = world_.texts().shown("Ad");
+    mark_.height = half_height * 1.15f;
+    // Its width as drawn last time; before the first drawing, about half a line a letter.
+    float aspect = 0;
+    if (mark_.tex_h > 0 && mark_.rendered_text == mark_.text)
+        aspect = static_cast<float>(mark_.tex_w) / static_cast<float>(mark_.tex_h);
+    else
+        for (unsigned char c : mark_.text)
+            aspect += (c & 0xC0) != 0x80 ? 0.55f : 0;  // code points, not bytes
+    float half_width = std::max(half_height * 1.8f, (aspect * mark_.height) / 2 + half_height * 0.6f);
+    eng::Vec2 centre{left.x + half_width, left.y};
+    painter.image("ads/ad_badge", around(centre, half_width, half_height));
+    painter.text(mark_, centre);
+}
+
 void AdScreen::draw(eng::ScreenPainter& painter) {
     eng::Rect s = painter.screen();
     if (banner_) {
@@ -196,17 +215,19 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         painter.image(banner_->ad.banner, around({0, (b.min_y + b.max_y) / 2 + 0.02f}, 2.8f, 0.32f));
         float left =
             std::max(b.min_x, safe_screen_rect(world_.camera()).min_x);  // clear of a notch at the side
-        painter.image("ads/ad_badge", around({left + 0.55f, (b.min_y + b.max_y) / 2}, 0.42f, 0.23f));
+        draw_mark(painter, {left + 0.15f, (b.min_y + b.max_y) / 2}, 0.23f);
     }
     if (full_) {
         painter.fill(s, 0.13f, 0.2f, 0.33f, 0.97f);
         eng::Rect card = card_rect();
         painter.image(full_->ad.ad.card, card);
-        painter.image("ads/ad_badge", around({card.min_x + 0.55f, card.max_y - 0.1f}, 0.5f, 0.27f));
+        draw_mark(painter, {card.min_x + 0.05f, card.max_y - 0.1f}, 0.27f);
         if (full_->ad.reward_seconds > 0) {
             double left = std::ceil(full_->ad.reward_seconds - full_->elapsed);
-            countdown_.text = left > 0 ? "Your reward in " + std::to_string(static_cast<int>(left))
-                                       : std::string("Reward earned!");
+            const eng::TextTable& texts = world_.texts();
+            countdown_.text = left > 0
+                                  ? texts.shown("Your reward in {0}", std::to_string(static_cast<int>(left)))
+                                  : texts.shown("Reward earned!");
             painter.text(countdown_, {0, card.max_y + 0.33f});
         }
         if (auto close = close_rect()) painter.image("ads/close", *close);

@@ -90,7 +90,8 @@ private:
     void act(Part part);
     Part pressed_ = Part::None;
     std::int64_t pressed_finger_ = -1;
-    eng::TextLabel countdown_;
+    void draw_mark(eng::ScreenPainter& painter, eng::Vec2 left, float half_height);
+    eng::TextLabel countdown_, mark_;
 };
 
 }  // namespace game::ads

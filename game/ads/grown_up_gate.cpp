@@ -37,18 +37,17 @@ eng::TextLabel label(float height) {
 
 }  // namespace
 
-std::string gate_prompt(const std::array<int, GrownUpGate::kDigits>& digits) {
-    std::string text = "Press ";
+std::string gate_prompt(const eng::TextTable& texts, const std::array<int, GrownUpGate::kDigits>& digits) {
+    std::string words;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += kNumberWords[digits[i]];
+        if (i > 0) words += ", ";
+        words += texts.shown(std::string(kNumberWords[digits[i]]));
     }
-    return text;
+    return texts.shown("Press {0}", words);
 }
 
 GrownUpGate::GrownUpGate(eng::World& world, std::uint64_t seed)
     : world_(world), random_(seed ^ 0x6A7E5EEDull), title_(label(0.4f)), question_(label(0.5f)) {
-    title_.text = "Ask a grown-up";
     for (eng::TextLabel& k : key_labels_) k = label(0.6f);
 }
 
@@ -71,7 +70,8 @@ bool GrownUpGate::ask(std::string address, std::function<void()> passed) {
     std::iota(keypad_.begin(), keypad_.end(), 0);
     shuffle(keypad_);
     for (int i = 0; i < kKeys; ++i) key_labels_[i].text = std::to_string(keypad_[i]);
-    prompt_ = gate_prompt(answer_);
+    title_.text = world_.texts().shown("Ask a grown-up");
+    prompt_ = gate_prompt(world_.texts(), answer_);
     question_.text = prompt_;
     address_ = std::move(address);
     passed_ = std::move(passed);

@@ -17,8 +17,9 @@
 #include "engine/screen_layer.hpp"
 
 namespace eng {
+class TextTable;
 class World;
-}
+}  // namespace eng
 
 namespace game::ads {
 
@@ -88,7 +89,7 @@ void leave_game(eng::World& world, const std::string& address, std::function<voi
 // a grown-up must find (a close button, the question) is drawn.
 eng::Rect safe_screen_rect(const eng::Camera& camera);
 
-// "Press seven, two, nine".
-std::string gate_prompt(const std::array<int, GrownUpGate::kDigits>& digits);
+// "Press seven, two, nine", in the table's language.
+std::string gate_prompt(const eng::TextTable& texts, const std::array<int, GrownUpGate::kDigits>& digits);
 
 }  // namespace game::ads

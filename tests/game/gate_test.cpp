@@ -56,6 +56,28 @@ TEST_F(Gate, TheRightAnswerOpensTheAddressOnceAndThenRunsWhatAsked) {
     EXPECT_EQ(passed, 1);
 }
 
+// The question speaks the family's language: a grown-up who reads French reads
+// "Appuie sur ..." with the number words of French.
+TEST_F(Gate, TheQuestionIsAskedInTheFamilysLanguage) {
+    std::string error;
+    ASSERT_TRUE(h.world->set_language("fr", error)) << error;
+    ask();
+    const eng::TextTable& fr = h.world->texts();
+    const std::string press = fr.shown("Press {0}", "");
+    ASSERT_NE(press, "Press ") << "French has its own words";
+    ASSERT_EQ(gate().prompt().rfind(press, 0), 0u) << gate().prompt();
+    // Three of French's number words after it.
+    std::set<std::string> french;
+    for (const char* w : {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"})
+        french.insert(fr.shown(w));
+    std::string rest = gate().prompt().substr(press.size()) + ", ";
+    int words = 0;
+    for (std::size_t at = 0, comma; (comma = rest.find(", ", at)) != std::string::npos;
+         at = comma + 2, ++words)
+        EXPECT_TRUE(french.count(rest.substr(at, comma - at))) << gate().prompt();
+    EXPECT_EQ(words, 3) << gate().prompt();
+}
+
 // Everything but the three right keys in order: the question closes (or, on the
 // board between the keys, stays) and nothing opens.
 struct WrongCase {
