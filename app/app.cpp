@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <thread>
 
 #include "automation/scenario.hpp"
@@ -73,6 +74,8 @@ bool App::init(const Options& options, std::string& error) {
         settings.seed = options_.seed.value_or(1);
         // Headless, the ads answer on the game's own step: the same frames on every machine.
         settings.ads_on_frame_clock = options_.headless;
+        // A new question at every start where people play; the same one headless or with --seed.
+        settings.gate_seed = options_.headless || options_.seed ? settings.seed : std::random_device{}();
         game::configure(*world_, settings);
     }
     if (options_.seed) world_->random().reseed(*options_.seed);

@@ -88,7 +88,7 @@ void configure(eng::World& world, const Settings& settings) {
     for (const SceneEntry& s : kScenes)
         if (!s.content.empty()) world.set_scene_file(s.index, std::string(s.content));
     // The grown-ups' question before every way out: the store page, every ad.
-    world.set_service(std::make_shared<ads::GrownUpGate>(world, settings.seed));
+    world.set_service(std::make_shared<ads::GrownUpGate>(world, settings.gate_seed));
     ads::TestNetworkOptions options;
     options.mode = ads::parse_ad_mode(settings.ads).value_or(ads::AdMode::NoFill);
     options.seed = settings.seed;
