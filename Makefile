@@ -43,11 +43,13 @@ asan-test: deps
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@test -f build/fuzz/CMakeCache.txt || cmake --preset fuzz
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_web_address
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_web_address fuzz_font_reader fuzz_png_reader fuzz_sound_reader
 	scripts/fuzz-run $(FUZZ_SECONDS)
 
 # The monkey for a million pointer events and the memory check for a thousand
-# loads, under ASan + UBSan. SOAK_SEED picks another random run.
+# loads, under ASan + UBSan; then the memory check again in the release build,
+# where the heap in use is measured (within 1 MB over the loads). SOAK_SEED
+# picks another random run.
 SOAK_FRAMES ?= 1200000
 SOAK_LOADS ?= 1000
 SOAK_SEED ?= 1
@@ -57,6 +59,10 @@ soak: deps
 	ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
 	  build/asan/tests/monkey_tests --frames=$(SOAK_FRAMES) --loads=$(SOAK_LOADS) --seed=$(SOAK_SEED)
+	@test -f build/release/CMakeCache.txt || cmake --preset release
+	cmake --build build/release -j $(JOBS) --target monkey_tests
+	build/release/tests/monkey_tests --gtest_filter='Monkey.ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads' \
+	  --loads=$(SOAK_LOADS) --seed=$(SOAK_SEED)
 
 # The tests of what runs on more than one thread (the ad networks answer on
 # their own), under ThreadSanitizer.
@@ -88,12 +94,15 @@ web: deps
 serve: web
 	scripts/web-serve
 
-# The desktop game as a Debian package (build/release/little-garage_VERSION_ARCH.deb),
-# checked as packagers check it.
-package: build
+# The shipped desktop game (no tests, no test scene: the package preset, in
+# build/package) as a Debian package, written beside the tested build as
+# build/release/little-garage_VERSION_ARCH.deb, and checked as packagers check it.
+package: deps
 	@GARAGE_PACKAGE=1 scripts/install-deps
-	cd $(BUILD) && cpack
-	lintian --fail-on error $(BUILD)/little-garage_*.deb
+	@test -f build/package/CMakeCache.txt || cmake --preset package
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack -B $(CURDIR)/build/release
+	lintian --fail-on error build/release/little-garage_*.deb
 
 clean:
 	rm -rf build

@@ -10,7 +10,9 @@
 #include "engine/renderer.hpp"
 #include "engine/texts.hpp"
 #include "game/game.hpp"
+#ifdef GARAGE_WITH_TEST_SCENE
 #include "test_scene.hpp"
+#endif
 
 namespace app {
 
@@ -33,6 +35,7 @@ bool App::init(const Options& options, std::string& error) {
     config.fullscreen = options_.fullscreen;
     config.mute = options_.mute;
     config.offscreen_render = options_.headless && options_.offscreen_render;
+    config.fixed_step = options_.test_steps > 0;
     config.asset_root = options_.asset_root;
     auto sink = [this](const std::string& line) { log_.write(line); };
 #ifdef __EMSCRIPTEN__
@@ -49,6 +52,7 @@ bool App::init(const Options& options, std::string& error) {
             error = "the renderer could not start: " + error;
             return false;
         }
+        renderer_->set_statistics(false);  // the game never reads what was drawn
     }
     if (!options_.screenshot_dir.empty()) {
         std::error_code ec;
@@ -59,14 +63,24 @@ bool App::init(const Options& options, std::string& error) {
         }
     }
 
+#ifdef GARAGE_WITH_TEST_SCENE
     if (options_.test_scene) {
         testscene::install(registry_);
     } else {
         game::install(registry_);
     }
+#else
+    if (options_.test_scene) {
+        error = "this build has no test scene (it is built with -DGARAGE_TEST_SCENE=ON)";
+        return false;
+    }
+    game::install(registry_);
+#endif
     world_ = std::make_unique<eng::World>(*platform_, log_, registry_, options_.asset_root);
     if (options_.test_scene) {
+#ifdef GARAGE_WITH_TEST_SCENE
         testscene::configure(*world_);
+#endif
     } else {
         game::Settings settings;
         // Headless runs keep the game's own timelines: no ad ever covers them unless asked.
@@ -164,29 +178,54 @@ void App::take_scene_picture() {
         log_.write(error);
 }
 
-void App::restore_graphics() {
+// The renderer on the context there is now: made when the first context
+// comes (a page's may be lost before the game starts), made again after each
+// loss, and tried again every frame after a failed start (a context lost
+// again while the renderer starts on it fails every call, and its lost event
+// comes only later).
+bool App::graphics_ready() {
+    if (!renderer_) {
+        if (!platform_->can_render()) return false;
+        renderer_ = std::make_unique<eng::Renderer>();
+    } else if (renderer_->has_context() && platform_->graphics_generation() == graphics_generation_) {
+        return true;
+    } else {
+        // What the last context held, or what a failed start left half made, is gone.
+        renderer_->forget_context();
+        world_->images().forget_textures();
+    }
     graphics_generation_ = platform_->graphics_generation();
-    renderer_->forget_context();
-    world_->images().forget_textures();
     std::string error;
-    if (!renderer_->init(error)) log_.write("the renderer could not start again: " + error);
+    if (renderer_->init(error)) {
+        if (renderer_failing_) log_.write("the renderer started again");
+        renderer_failing_ = false;
+        return true;
+    }
+    if (!renderer_failing_) log_.write("the renderer could not start again: " + error + " (trying again)");
+    renderer_failing_ = true;
+    return false;
 }
 
 // Draws when a window shows the frame or a picture of a new scene is due.
 void App::finish_frame() {
     bool picture = scene_picture_due();
-    if (!renderer_ || !platform_->can_render()) return;
-    if (platform_->graphics_generation() != graphics_generation_) restore_graphics();
+    if (!platform_->can_render() || !graphics_ready()) return;
     if (options_.headless && !picture) return;
     draw();
     if (picture) take_scene_picture();
     platform_->present();
+    ++frames_drawn_;
 }
 
-bool App::frame() {
+bool App::frame(int steps, bool (*enough)()) {
     events_.clear();
     if (!platform_->poll(events_)) return false;
-    advance(events_, platform_->fixed_step());
+    for (int i = 0; i < steps; ++i) {
+        advance(events_, platform_->fixed_step());
+        // What the fingers did since the last frame reaches the first step only.
+        events_.clear();
+        if (enough && enough()) break;
+    }
     finish_frame();
     return true;
 }
@@ -261,7 +300,7 @@ bool App::write_picture(const std::string& path, std::string& error) {
 }
 
 bool App::screenshot(const std::string& file, std::string& error) {
-    if (!renderer_ || !platform_->can_render()) {
+    if (!platform_->can_render() || !graphics_ready()) {
         error = "no picture can be made here (headless without an offscreen context)";
         return false;
     }

@@ -34,8 +34,10 @@ public:
     bool init(const Options& options, std::string& error);
 
     // One whole frame: input, game time, the world's frame, audio, drawing,
-    // pictures, present. False once the user asked to quit.
-    bool frame();
+    // pictures, present. False once the user asked to quit. With steps > 1 the
+    // world runs up to that many frames before the one drawing (the page's
+    // tests), fewer when enough() says so after one of them.
+    bool frame(int steps = 1, bool (*enough)() = nullptr);
 
     // One frame on the fixed step with these events instead of the platform's
     // (automation). Draws only when a window exists or a picture is due.
@@ -49,6 +51,8 @@ public:
     eng::Log& log() { return log_; }
     const Options& options() const { return options_; }
     std::int64_t frames() const { return frame_number_; }
+    // Frames drawn and shown: none while the platform cannot draw yet.
+    std::int64_t frames_drawn() const { return frames_drawn_; }
 
 private:
     void advance(const std::vector<platform::PointerEvent>& events, bool fixed);
@@ -60,8 +64,8 @@ private:
     bool scene_picture_due() const;
     void take_scene_picture();
     void finish_frame();
-    // A new GL context after the old one was lost: everything is uploaded again.
-    void restore_graphics();
+    // False while there is no renderer able to draw on the platform's context.
+    bool graphics_ready();
     void keep_real_time();
     void close_covering_ad();
 
@@ -79,6 +83,8 @@ private:
     eng::Ticks now_ = 0;
     std::uint64_t pictured_loads_ = 0;  // scene loads already pictured
     unsigned graphics_generation_ = 0;
+    bool renderer_failing_ = false;  // said once in the log until it starts again
+    std::int64_t frames_drawn_ = 0;
     // Wall-clock moment of game time 0 for a scenario in a window.
     std::optional<std::chrono::steady_clock::time_point> paced_from_;
 };

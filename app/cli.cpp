@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "game/ads/test_network.hpp"
+#include "automation/scenario.hpp"
+#include "engine/printable.hpp"
+#include "game/ads/offline_network.hpp"
 
 #ifndef GARAGE_VERSION
 #define GARAGE_VERSION "0.0.0"
@@ -85,6 +87,15 @@ const ParsedOption kParsedOptions[] = {
          o.seed = n;
          return "";
      }},
+    {"--test-steps", "N",
+     [](Options& o, std::string_view v) -> std::string {
+         constexpr int kMostSteps = 60;
+         int n = 0;
+         if (!parse_whole(v, n) || n < 1 || n > kMostSteps)
+             return "--test-steps wants a number of steps from 1 to 60, not \"" + std::string(v) + "\"";
+         o.test_steps = n;
+         return "";
+     }},
     {"--lang", "CODE",
      [](Options& o, std::string_view v) -> std::string {
          // A language code is letters, digits and dashes ("fr", "pt-BR"): nothing that could name a path.
@@ -105,10 +116,10 @@ const ParsedOption kParsedOptions[] = {
      }},
 };
 
-CommandLine fail(std::string message) {
+CommandLine fail(const std::string& message) {
     CommandLine c;
     c.action = CommandLine::Action::Error;
-    c.error = std::move(message);
+    c.error = eng::escape_controls(message);  // it echoes what was typed, which may hold anything
     return c;
 }
 
@@ -182,8 +193,8 @@ CommandLine parse_command_line(int argc, char** argv) {
 std::vector<std::string> page_arguments(const std::vector<std::string>& args,
                                         std::vector<std::string>& ignored) {
     // A scenario, a screenshot folder or headless would mean nothing in a browser.
-    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute",
-                                                 "--seed",  "--ads",        "--lang"};
+    constexpr std::string_view kPageOptions[] = {"--scene", "--test-scene", "--mute",      "--seed",
+                                                 "--ads",   "--lang",       "--test-steps"};
     std::vector<std::string> kept;
     for (const std::string& arg : args) {
         std::string_view name = std::string_view(arg).substr(0, arg.find('='));
@@ -192,6 +203,22 @@ std::vector<std::string> page_arguments(const std::vector<std::string>& args,
         (page_option ? kept : ignored).push_back(arg);
     }
     return kept;
+}
+
+Options page_options(const std::vector<std::string>& args, std::vector<std::string>& notes) {
+    std::vector<std::string> ignored, kept;
+    // One at a time, so that a bad one is known by itself (each is one
+    // "--name" or "--name=value": none takes the next as its value).
+    for (const std::string& arg : page_arguments(args, ignored)) {
+        kept.push_back(arg);
+        CommandLine so_far = parse_command_line(kept);
+        if (so_far.action == CommandLine::Action::Run) continue;
+        kept.pop_back();
+        notes.push_back("the page drops the option \"" + escape_controls(arg) + "\": " + so_far.error);
+    }
+    for (const std::string& arg : ignored)
+        notes.push_back("the page ignores the option \"" + escape_controls(arg) + "\"");
+    return parse_command_line(kept).options;
 }
 
 const char* usage_text() {
@@ -214,6 +241,8 @@ const char* usage_text() {
            "  --ads MODE            what the offline test ad network answers: fill, nofill,\n"
            "                        slow or flaky (default: fill in a window, nofill headless)\n"
            "  --test-scene          the engine's test scene instead of the game\n"
+           "  --test-steps N        on the web page, for its tests: N frames of the fixed 1/60 s\n"
+           "                        step in each browser frame\n"
            "  --help                this text\n"
            "  --version             the version\n"
            "\n"

@@ -22,9 +22,14 @@ struct Options {
     std::string ads;                    // --ads MODE (empty: fill in a window, nofill headless)
     std::string lang;                   // --lang CODE (empty: the system's; English for scenarios and autoplay)
     bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
+    // --test-steps N, on the page only, for its tests: each browser frame runs
+    // N frames of the fixed 1/60 s step, so a test plays faster than real time.
+    // 0: the real frame time.
+    int test_steps = 0;
     // Not options: decided by main from the above (and the scenario's contents).
     bool offscreen_render = false;  // headless with pictures asked for
-    std::string asset_root;         // empty: GARAGE_ASSETS (GARAGE_TEST_ASSETS for the test scene), else the built-in folder
+    std::string
+        asset_root;  // empty: GARAGE_ASSETS (GARAGE_TEST_ASSETS for the test scene), else the built-in folder
 };
 
 struct CommandLine {
@@ -40,6 +45,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // are appended to ignored).
 std::vector<std::string> page_arguments(const std::vector<std::string>& args,
                                         std::vector<std::string>& ignored);
+// The page's options from those arguments: one that means nothing in a page
+// is ignored and one that cannot be read is dropped, each with a line in notes
+// saying so; every other option still counts.
+Options page_options(const std::vector<std::string>& args, std::vector<std::string>& notes);
 CommandLine parse_command_line(int argc, char** argv);
 
 const char* usage_text();

@@ -10,5 +10,8 @@
 namespace bench {
 
 std::uint64_t allocations();
+// The C library's allocations of the calling thread (malloc, calloc, realloc),
+// our operator new left out: only in a program linked with malloc_counter.cpp.
+std::uint64_t c_allocations();
 
 }  // namespace bench

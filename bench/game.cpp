@@ -58,9 +58,69 @@ std::size_t activity(const eng::World& world) {
     return n;
 }
 
+eng::Camera screen_camera(const eng::World& world) {
+    eng::Camera camera = world.camera();
+    camera.screen_width = kWidth;
+    camera.screen_height = kHeight;
+    return camera;
+}
+
+// The worst frames seen, scene by scene.
+struct WorstFrames {
+    std::map<int, int> draw_calls;   // scene: the most in one frame
+    std::map<int, double> overdraw;  // scene: the most in one frame
+    int first_draw_calls = 0;        // the first frame after a scene load, the worst of them
+    double first_overdraw = 0;
+    std::map<int, std::int64_t> frames;  // scene: frames drawn
+
+    void merge(const WorstFrames& o) {
+        for (const auto& [k, v] : o.draw_calls) draw_calls[k] = std::max(draw_calls[k], v);
+        for (const auto& [k, v] : o.overdraw) overdraw[k] = std::max(overdraw[k], v);
+        for (const auto& [k, v] : o.frames) frames[k] += v;
+        first_draw_calls = std::max(first_draw_calls, o.first_draw_calls);
+        first_overdraw = std::max(first_overdraw, o.first_overdraw);
+    }
+
+    void add(int scene, int draws, double over, bool first) {
+        int& d = draw_calls[scene];
+        d = std::max(d, draws);
+        double& o = overdraw[scene];
+        o = std::max(o, over);
+        ++frames[scene];
+        if (first) {
+            first_draw_calls = std::max(first_draw_calls, draws);
+            first_overdraw = std::max(first_overdraw, over);
+        }
+    }
+};
+
+// Heap allocations inside frames, outside the frames in which a scene loads.
+struct FrameAllocations {
+    std::uint64_t ours[2] = {0, 0};  // [finger down]: our operator new, in the step and the drawing
+    std::int64_t frames[2] = {0, 0};
+    std::uint64_t ours_drawing = 0;    // of those, while drawing
+    std::uint64_t driver_drawing = 0;  // the C library's while drawing: the GL driver's
+    std::int64_t drawn_frames = 0;
+    std::map<std::string, std::uint64_t> where;  // "scene N [finger down] [drawing]": ours
+
+    double per_frame(int down) const { return frames[down] ? double(ours[down]) / double(frames[down]) : 0; }
+    double all_per_frame() const {
+        std::int64_t n = frames[0] + frames[1];
+        return n ? double(ours[0] + ours[1]) / double(n) : 0;
+    }
+    void merge(const FrameAllocations& o) {
+        for (int d : {0, 1}) ours[d] += o.ours[d], frames[d] += o.frames[d];
+        ours_drawing += o.ours_drawing;
+        driver_drawing += o.driver_drawing;
+        drawn_frames += o.drawn_frames;
+        for (const auto& [k, v] : o.where) where[k] += v;
+    }
+};
+
 // Runs the app's frames for a scenario and watches each one: its time, its
-// allocations, whether a finger was down, what moved. Stops (as a closed window
-// would) after stop_after frames when that is set.
+// allocations, whether a finger was down, what moved; with a renderer, draws
+// each frame after its step as a window would and notes its draw calls and
+// overdraw. Stops (as a closed window would) after stop_after frames when that is set.
 class Probe final : public app::ScenarioHost {
 public:
     explicit Probe(app::App& app) : app_(app) {}
@@ -69,9 +129,9 @@ public:
     std::int64_t frames = 0;
     double last_step_us = 0;
     std::vector<std::size_t> activity_per_frame;  // while the first scene is on
-    std::uint64_t allocations[2] = {0, 0};        // [finger down]
-    std::int64_t counted_frames[2] = {0, 0};
-    std::map<std::string, std::uint64_t> allocating_scenes;  // scene: allocations per frame, outside loads
+    FrameAllocations allocations;
+    eng::Renderer* renderer = nullptr;  // draws every frame when set
+    WorstFrames worst;
 
     eng::World& world() override { return app_.world(); }
     bool screenshot(const std::string& file, std::string& error) override {
@@ -89,17 +149,37 @@ public:
             }
         }
         std::uint64_t loads = world().scene_loads();
-        int scene = world().scene_index();
         std::uint64_t before = bench::allocations();
         auto start = Clock::now();
         bool ok = app_.step(injected);
         last_step_us = micros_since(start);
+        std::uint64_t drawing = 0, driver = 0;
+        if (renderer) {
+            std::uint64_t ours_before = bench::allocations(), c_before = bench::c_allocations();
+            world().render(*renderer, screen_camera(world()));
+            glFinish();
+            drawing = bench::allocations() - ours_before;
+            driver = bench::c_allocations() - c_before;
+        }
         std::uint64_t allocated = bench::allocations() - before;
         ++frames;
-        if (world().scene_loads() == loads) {
-            allocations[down] += allocated;
-            ++counted_frames[down];
-            if (allocated) allocating_scenes[std::to_string(scene) + (down ? " finger down" : "")] += allocated;
+        int scene = world().scene_index();
+        bool loaded = world().scene_loads() != loads;
+        bool first = loaded || frames == 1;  // the first frame of the scene the app started in, too
+        if (renderer)
+            worst.add(scene, renderer->draw_calls(), renderer->pixels_drawn() / (double(kWidth) * kHeight),
+                      first);
+        if (!loaded) {
+            allocations.ours[down] += allocated;
+            ++allocations.frames[down];
+            if (renderer) {
+                allocations.ours_drawing += drawing;
+                allocations.driver_drawing += driver;
+                ++allocations.drawn_frames;
+            }
+            std::string where = "scene " + std::to_string(scene) + (down ? " finger down" : "");
+            if (allocated > drawing) allocations.where[where] += allocated - drawing;
+            if (drawing) allocations.where[where + " drawing"] += drawing;
             if (loads == first_loads_) activity_per_frame.push_back(activity(world()));
         }
         return ok;
@@ -111,15 +191,24 @@ private:
     std::uint64_t first_loads_ = app_.world().scene_loads();
 };
 
-std::unique_ptr<app::App> start_app(int scene, bool render) {
+struct StartOptions {
+    bool render = false;
+    std::string ads;  // empty: the headless default (nofill)
+    std::uint64_t seed = kSeed;
+    bool autoplay = false;
+};
+
+std::unique_ptr<app::App> start_app(int scene, const StartOptions& start) {
     app::Options options;
     options.headless = true;
-    options.offscreen_render = render;
+    options.offscreen_render = start.render;
     options.width = kWidth;
     options.height = kHeight;
     options.mute = true;
     options.scene = scene;
-    options.seed = kSeed;
+    options.seed = start.seed;
+    options.ads = start.ads;
+    options.autoplay = start.autoplay;
     auto a = std::make_unique<app::App>();
     std::string error;
     if (!a->init(options, error)) {
@@ -127,6 +216,12 @@ std::unique_ptr<app::App> start_app(int scene, bool render) {
         return nullptr;
     }
     return a;
+}
+
+std::unique_ptr<app::App> start_app(int scene, bool render) {
+    StartOptions start;
+    start.render = render;
+    return start_app(scene, start);
 }
 
 std::optional<app::Scenario> walkthrough(const eng::World& world, const game::SceneEntry& scene) {
@@ -150,13 +245,6 @@ struct RenderCost {
     double overdraw = 0;
 };
 
-eng::Camera screen_camera(const eng::World& world) {
-    eng::Camera camera = world.camera();
-    camera.screen_width = kWidth;
-    camera.screen_height = kHeight;
-    return camera;
-}
-
 // Median time of a render finished on the GPU, after a few to load what it draws.
 template <class Draw>
 RenderCost time_render(eng::Renderer& renderer, Draw draw, int repetitions) {
@@ -178,21 +266,32 @@ struct SceneCost {
     RenderCost render;
 };
 
-std::optional<SceneCost> scene_cost(const game::SceneEntry& scene, int repetitions) {
+// Also draws every frame of that first run and notes the worst ones in worst.
+std::optional<SceneCost> scene_cost(const game::SceneEntry& scene, int repetitions, WorstFrames& worst) {
     SceneCost cost;
     // One run to find the busiest frame; the game is deterministic, so every
     // later run meets the same frame.
     {
-        auto a = start_app(scene.index, false);
+        auto a = start_app(scene.index, true);
         if (!a) return std::nullopt;
         auto walk = walkthrough(a->world(), scene);
         if (!walk) return std::nullopt;
+        eng::Renderer renderer;
+        std::string error;
+        if (!renderer.init(error)) {
+            std::fprintf(stderr, "bench_game: renderer: %s\n", error.c_str());
+            return std::nullopt;
+        }
+        renderer.set_counting_only(true);
         Probe probe(*a);
+        probe.renderer = &renderer;
         std::ostringstream lines;
         app::ScenarioRunner(probe, lines).run(*walk);
+        worst.merge(probe.worst);
         const auto& act = probe.activity_per_frame;
         for (std::size_t i = 0; i < act.size(); ++i)
-            if (act[i] > cost.busiest_activity) cost.busiest_activity = act[i], cost.busiest_frame = std::int64_t(i);
+            if (act[i] > cost.busiest_activity)
+                cost.busiest_activity = act[i], cost.busiest_frame = std::int64_t(i);
     }
     std::vector<double> update_us;
     for (int r = 0; r < repetitions; ++r) {
@@ -211,7 +310,8 @@ std::optional<SceneCost> scene_cost(const game::SceneEntry& scene, int repetitio
                 return std::nullopt;
             }
             eng::Camera camera = screen_camera(a->world());
-            cost.render = time_render(renderer, [&] { a->world().render(renderer, camera); }, 31);
+            cost.render = time_render(
+                renderer, [&] { a->world().render(renderer, camera); }, 31);
         }
     }
     cost.update_us = bench::median(update_us);
@@ -232,7 +332,8 @@ struct BareWorld {
         config.height = kHeight;
         config.mute = true;
         std::string error;
-        platform = platform::make_headless(config, [this](const std::string& l) { log.write(l); }, error);
+        platform = platform::make_headless(
+            config, [this](const std::string& l) { log.write(l); }, error);
         world = std::make_unique<eng::World>(*platform, log, registry, "");
     }
     // Median over batches of frames of the time of one frame.
@@ -364,14 +465,19 @@ int main(int argc, char** argv) {
         std::string error;
         if (!renderer.init(error)) return 1;
         eng::Camera camera = screen_camera(a->world());
-        clear_only = time_render(renderer, [&] { renderer.begin(camera, 0, 0, 0), renderer.end(); }, 31);
+        clear_only = time_render(
+            renderer, [&] { renderer.begin(camera, 0, 0, 0), renderer.end(); }, 31);
     }
-    std::printf("floors: empty world frame %.3f us, clear-only render %.1f us\n", empty_frame_us, clear_only.us);
+    std::printf("floors: empty world frame %.3f us, clear-only render %.1f us\n", empty_frame_us,
+                clear_only.us);
 
+    WorstFrames no_ads;
+    std::map<int, std::string> scene_names;
     for (const auto& scene : game::kScenes) {
         if (scene.content.empty()) continue;
         std::string name(scene.script);
-        auto cost = scene_cost(scene, repetitions);
+        scene_names[scene.index] = name;
+        auto cost = scene_cost(scene, repetitions, no_ads);
         if (!cost) {
             bench::row("scene " + name, "did not run", "-", "-", "-", "NO");
             continue;
@@ -379,18 +485,80 @@ int main(int argc, char** argv) {
         std::printf("scene %s: busiest frame %lld of its walkthrough (%zu tweens + routines + particles)\n",
                     name.c_str(), static_cast<long long>(cost->busiest_frame), cost->busiest_activity);
         bench::row("scene " + name + ", update of its busiest frame", bench::figure(cost->update_us, "us"),
-                   bench::figure(empty_frame_us, "us") + " empty world", bench::ratio_text(cost->update_us / empty_frame_us),
-                   "<= 20 us", bench::met(cost->update_us <= 20));
+                   bench::figure(empty_frame_us, "us") + " empty world",
+                   bench::ratio_text(cost->update_us / empty_frame_us), "<= 20 us",
+                   bench::met(cost->update_us <= 20));
         bench::row("scene " + name + ", render of its busiest frame", bench::figure(cost->render.us, "us"),
                    bench::figure(clear_only.us, "us") + " clear only",
                    bench::ratio_text(cost->render.us / clear_only.us), "-", "-");
-        bench::row("scene " + name + ", draw calls", std::to_string(cost->render.draw_calls), "1 clear only", "-",
-                   "<= 4", bench::met(cost->render.draw_calls <= 4));
-        bench::row("scene " + name + ", overdraw (pixels drawn / screen)", bench::figure(cost->render.overdraw, "x"),
-                   "0 clear only", "-", "<= 3", bench::met(cost->render.overdraw <= 3));
     }
 
-    // The whole game playing itself, and what it allocates per frame.
+    // The whole game playing itself, drawn at every frame as a window would,
+    // without ads and with them, over several seeds: the worst frame of each
+    // scene, and what the frames allocate.
+    const std::uint64_t seeds[] = {kSeed, kSeed + 1, kSeed + 2};
+    WorstFrames with_ads;
+    FrameAllocations drawn[2];  // [with ads]
+    for (int ads : {0, 1})
+        for (std::uint64_t seed : seeds) {
+            StartOptions start;
+            start.render = true;
+            start.ads = ads ? "fill" : "nofill";
+            start.seed = seed;
+            start.autoplay = true;
+            auto a = start_app(0, start);
+            if (!a) return 1;
+            eng::Renderer renderer;
+            std::string error;
+            if (!renderer.init(error)) return 1;
+            renderer.set_counting_only(true);
+            Probe probe(*a);
+            probe.renderer = &renderer;
+            int status = app::run_autoplay(probe, false);
+            std::printf("autoplay drawn, %s, seed %llu: %lld frames%s\n", ads ? "ads" : "no ads",
+                        static_cast<unsigned long long>(seed), static_cast<long long>(probe.frames),
+                        status ? ", DID NOT GET THROUGH" : "");
+            (ads ? with_ads : no_ads).merge(probe.worst);
+            drawn[ads].merge(probe.allocations);
+        }
+    for (const auto& [scene, name] : scene_names) {
+        int d0 = no_ads.draw_calls[scene], d1 = with_ads.draw_calls[scene];
+        double o0 = no_ads.overdraw[scene], o1 = with_ads.overdraw[scene];
+        std::string frames =
+            std::to_string(no_ads.frames[scene]) + " / " + std::to_string(with_ads.frames[scene]) + " frames";
+        bench::row("scene " + name + ", draw calls, worst frame (no ads / ads)",
+                   std::to_string(d0) + " / " + std::to_string(d1), frames, "-", "<= 4",
+                   bench::met(d0 <= 4 && d1 <= 4));
+        bench::row("scene " + name + ", overdraw, worst frame (no ads / ads)",
+                   bench::figure(o0, "x") + " / " + bench::figure(o1, "x"), frames, "-", "<= 2.5",
+                   bench::met(o0 <= 2.5 && o1 <= 2.5));
+    }
+    bench::row("first frame after each scene load, draw calls, worst (no ads / ads)",
+               std::to_string(no_ads.first_draw_calls) + " / " + std::to_string(with_ads.first_draw_calls),
+               "-", "-", "<= 4", bench::met(no_ads.first_draw_calls <= 4 && with_ads.first_draw_calls <= 4));
+    bench::row(
+        "first frame after each scene load, overdraw, worst (no ads / ads)",
+        bench::figure(no_ads.first_overdraw, "x") + " / " + bench::figure(with_ads.first_overdraw, "x"), "-",
+        "-", "<= 2.5", bench::met(no_ads.first_overdraw <= 2.5 && with_ads.first_overdraw <= 2.5));
+    for (int ads : {0, 1}) {
+        const FrameAllocations& f = drawn[ads];
+        std::string seeds_text =
+            std::to_string(seeds[0]) + ", " + std::to_string(seeds[1]) + ", " + std::to_string(seeds[2]);
+        std::string frames = std::to_string(f.frames[0] + f.frames[1]) + " frames";
+        bench::row(std::string("heap allocations per frame, drawn autoplay, ") + (ads ? "ads" : "no ads") +
+                       ", seeds " + seeds_text,
+                   bench::figure(f.all_per_frame(), "/frame"), "0 floor", frames, "0",
+                   bench::met(f.all_per_frame() == 0));
+        double driver = f.drawn_frames ? double(f.driver_drawing) / double(f.drawn_frames) : 0;
+        bench::row(
+            std::string("GL driver's allocations per frame while drawing, ") + (ads ? "ads" : "no ads"),
+            bench::figure(driver, "/frame"), "-", frames, "not ours", "-");
+        for (const auto& [where, n] : f.where)
+            std::printf("allocations outside loads, drawn autoplay, %s: %s: %llu\n", ads ? "ads" : "no ads",
+                        where.c_str(), static_cast<unsigned long long>(n));
+    }
+
+    // The whole game playing itself without pictures: its speed, and what the steps allocate.
     std::vector<double> speed;
     Probe* counted = nullptr;
     std::vector<std::unique_ptr<app::App>> keep;
@@ -417,20 +585,20 @@ int main(int argc, char** argv) {
     }
     if (!speed.empty()) {
         double x = bench::median(speed);
-        bench::row("whole-game autoplay, menu to scene " + std::to_string(last_scene) + ": game time / wall time",
-                   bench::ratio_text(x), "1x real time", bench::ratio_text(x), ">= 2000x", bench::met(x >= 2000));
+        bench::row(
+            "whole-game autoplay, menu to scene " + std::to_string(last_scene) + ": game time / wall time",
+            bench::ratio_text(x), "1x real time", bench::ratio_text(x), ">= 2000x", bench::met(x >= 2000));
     }
     if (counted) {
         for (int down : {0, 1}) {
-            double per = counted->counted_frames[down]
-                             ? static_cast<double>(counted->allocations[down]) / counted->counted_frames[down]
-                             : 0;
+            double per = counted->allocations.per_frame(down);
             bench::row(std::string("heap allocations per frame, autoplay, finger ") + (down ? "down" : "up"),
                        bench::figure(per, "/frame"), "0 floor",
-                       std::to_string(counted->counted_frames[down]) + " frames", "0", bench::met(per == 0));
+                       std::to_string(counted->allocations.frames[down]) + " frames", "0",
+                       bench::met(per == 0));
         }
-        for (const auto& [where, n] : counted->allocating_scenes)
-            std::printf("allocations outside loads in scene %s: %llu\n", where.c_str(),
+        for (const auto& [where, n] : counted->allocations.where)
+            std::printf("allocations outside loads in %s: %llu\n", where.c_str(),
                         static_cast<unsigned long long>(n));
     }
     probes.clear();
@@ -465,15 +633,15 @@ int main(int argc, char** argv) {
         const LoadCost* small = nullptr;
         const LoadCost* large = nullptr;
         for (const auto& c : costs) {
-            std::printf("scene load %s: %zu objects, %.0f us, %.2f us per object\n", c.name.c_str(), c.objects, c.us,
-                        c.us / c.objects);
+            std::printf("scene load %s: %zu objects, %.0f us, %.2f us per object\n", c.name.c_str(),
+                        c.objects, c.us, c.us / c.objects);
             if (!small || c.objects < small->objects) small = &c;
             if (!large || c.objects > large->objects) large = &c;
         }
         if (small && large && small != large) {
             double a = large->us / large->objects, b = small->us / small->objects;
-            bench::row("scene load per object, " + large->name + " (" + std::to_string(large->objects) + ") against " +
-                           small->name + " (" + std::to_string(small->objects) + ")",
+            bench::row("scene load per object, " + large->name + " (" + std::to_string(large->objects) +
+                           ") against " + small->name + " (" + std::to_string(small->objects) + ")",
                        bench::figure(a, "us"), bench::figure(b, "us"), bench::ratio_text(a / b), "<= 2x",
                        bench::met(a / b <= 2));
         }

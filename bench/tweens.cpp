@@ -7,6 +7,7 @@
 #include <tweeny.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.hpp"
 #include "engine/random.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/tween.hpp"
-#include "allocation_counter.hpp"
 #include "rows.hpp"
 
 namespace {
@@ -33,19 +34,24 @@ constexpr double kFrameSeconds = 1.0 / 60;
 // --- the shared workload ---------------------------------------------------------
 
 // One easing on both sides: ours by enum, tweeny's as the matching functor.
+using Tweeny1 = tweeny::tween<float>;
 struct EasingPair {
     Easing ours;
     void (*apply_tweeny)(Tweeny3&);
+    void (*apply_tweeny_one)(Tweeny1&);
 };
+#define GARAGE_TWEENY_EASING(ours, theirs)                               \
+    {                                                                    \
+        Easing::ours, [](Tweeny3& t) { t.via(tweeny::easing::theirs); }, \
+            [](Tweeny1& t) { t.via(tweeny::easing::theirs); }            \
+    }
 const EasingPair kEasings[] = {
-    {Easing::OutExpo, [](Tweeny3& t) { t.via(tweeny::easing::exponentialOut); }},
-    {Easing::InOutSine, [](Tweeny3& t) { t.via(tweeny::easing::sinusoidalInOut); }},
-    {Easing::OutElastic, [](Tweeny3& t) { t.via(tweeny::easing::elasticOut); }},
-    {Easing::OutBounce, [](Tweeny3& t) { t.via(tweeny::easing::bounceOut); }},
-    {Easing::OutBack, [](Tweeny3& t) { t.via(tweeny::easing::backOut); }},
-    {Easing::InOutQuad, [](Tweeny3& t) { t.via(tweeny::easing::quadraticInOut); }},
-    {Easing::Linear, [](Tweeny3& t) { t.via(tweeny::easing::linear); }},
+    GARAGE_TWEENY_EASING(OutExpo, exponentialOut), GARAGE_TWEENY_EASING(InOutSine, sinusoidalInOut),
+    GARAGE_TWEENY_EASING(OutElastic, elasticOut),  GARAGE_TWEENY_EASING(OutBounce, bounceOut),
+    GARAGE_TWEENY_EASING(OutBack, backOut),        GARAGE_TWEENY_EASING(InOutQuad, quadraticInOut),
+    GARAGE_TWEENY_EASING(Linear, linear),
 };
+#undef GARAGE_TWEENY_EASING
 constexpr int kEasingCount = sizeof(kEasings) / sizeof(kEasings[0]);
 
 struct Job {
@@ -176,7 +182,8 @@ struct FloorWorkload {
             Job j = job(i);
             SceneObject* o = objects[static_cast<std::size_t>(i)].get();
             eng::Vec3 from = property(*o, j.kind);
-            tweens.push_back({from, j.target, j.seconds, 0, 1, eng::easing_function(j.easing->ours), o, j.kind});
+            tweens.push_back(
+                {from, j.target, j.seconds, 0, 1, eng::easing_function(j.easing->ours), o, j.kind});
         }
     }
     void step() {
@@ -193,6 +200,94 @@ struct FloorWorkload {
             property(*t.object, t.kind) = {t.start.x + (t.end.x - t.start.x) * e,
                                            t.start.y + (t.end.y - t.start.y) * e,
                                            t.start.z + (t.end.z - t.start.z) * e};
+        }
+    }
+};
+
+// The strict floor: the same, with the step per frame worked out beforehand
+// (progress advances by an addition, no division, no branch on the kind) and
+// the value written through a pointer found once.
+struct StrictTween {
+    eng::Vec3 start, delta;
+    float progress = 0;
+    float step;  // progress per frame, negative on the way back
+    eng::EasingFunction ease;
+    eng::Vec3* value;
+};
+
+struct StrictFloorWorkload {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<StrictTween> tweens;
+
+    explicit StrictFloorWorkload(int n) : objects(make_objects(n)) {
+        tweens.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Job j = job(i);
+            eng::Vec3* value = &property(*objects[static_cast<std::size_t>(i)], j.kind);
+            eng::Vec3 from = *value;
+            tweens.push_back({from,
+                              {j.target.x - from.x, j.target.y - from.y, j.target.z - from.z},
+                              0,
+                              static_cast<float>(kFrameSeconds / j.seconds),
+                              eng::easing_function(j.easing->ours),
+                              value});
+        }
+    }
+    void step() {
+        for (StrictTween& t : tweens) {
+            t.progress += t.step;
+            if (t.progress >= 1) {
+                t.progress = 1;
+                t.step = -t.step;
+            } else if (t.progress <= 0) {
+                t.progress = 0;
+                t.step = -t.step;
+            }
+            float e = t.ease(t.progress);
+            *t.value = {t.start.x + t.delta.x * e, t.start.y + t.delta.y * e, t.start.z + t.delta.z * e};
+        }
+    }
+};
+
+// tweeny used the cheap way: one eased progress (a tween of one float from 0
+// to 1) mixed into the three components, instead of easing each of them.
+struct TweenyCheapTween {
+    tweeny::tween<float> tween;
+    eng::Vec3 start, delta;
+    eng::Vec3* value;
+    float step;  // progress per frame
+    float direction = 1;
+};
+
+struct TweenyCheapWorkload {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<TweenyCheapTween> tweens;
+
+    explicit TweenyCheapWorkload(int n) : objects(make_objects(n)) {
+        tweens.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Job j = job(i);
+            eng::Vec3* value = &property(*objects[static_cast<std::size_t>(i)], j.kind);
+            eng::Vec3 from = *value;
+            tweeny::tween<float> t = tweeny::from(0.0f).to(1.0f);
+            t.during(static_cast<std::uint32_t>(j.seconds * 1000));
+            j.easing->apply_tweeny_one(t);
+            tweens.push_back({std::move(t),
+                              from,
+                              {j.target.x - from.x, j.target.y - from.y, j.target.z - from.z},
+                              value,
+                              static_cast<float>(kFrameSeconds / j.seconds)});
+        }
+    }
+    void step() {
+        for (TweenyCheapTween& t : tweens) {
+            float e = t.tween.step(t.step * t.direction);
+            *t.value = {t.start.x + t.delta.x * e, t.start.y + t.delta.y * e, t.start.z + t.delta.z * e};
+            float p = t.tween.progress();
+            if (p >= 1)
+                t.direction = -1;
+            else if (p <= 0)
+                t.direction = 1;
         }
     }
 };
@@ -230,6 +325,36 @@ double allocations_per_frame(int n, int frames) {
     return static_cast<double>(bench::allocations() - before) / frames;
 }
 
+// The time of one tween start that replaces the running tween of its kind on
+// its object, among n running tweens: finding the one it replaces does not
+// look through the others. Median over batches of starts on different objects,
+// each batch followed by an (untimed) step.
+double ns_per_start(int n) {
+    using Clock = std::chrono::steady_clock;
+    OurWorkload w(n);
+    w.step();
+    constexpr int kBatch = 100, kBatches = 41;
+    std::vector<double> ns;
+    int next = 0;
+    for (int b = 0; b < kBatches; ++b) {
+        auto start = Clock::now();
+        for (int k = 0; k < kBatch; ++k, next = (next + 7) % n) {
+            Job j = job(next);
+            eng::TweenRequest r;
+            r.kind = j.kind;
+            r.target = j.target;
+            r.time = j.seconds + 0.25f * static_cast<float>(b % 2);  // not the same as the running one
+            r.easing = j.easing->ours;
+            r.loop = eng::LoopMode::PingPong;
+            w.tweens.request(*w.objects[static_cast<std::size_t>(next)], nullptr, r,
+                             eng::fixed_frame_time(w.frame));
+        }
+        ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kBatch);
+        w.step();
+    }
+    return bench::median(ns);
+}
+
 // Passes everything to the console and keeps the time per frame of each
 // benchmark: the median when repetitions give one, else the single run.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -261,30 +386,49 @@ void print_summary(const SummaryReporter& reporter) {
     };
     constexpr int kAllocationFrames = 1000;
     std::printf("\nTween step, ns per active tween per frame (real time; the median when repeated)\n");
-    std::printf("%8s %10s %10s %10s %12s %13s %18s\n", "tweens", "ours", "floor", "tweeny", "ours/floor",
-                "ours/tweeny", "ours allocs/frame");
+    std::printf("%8s %8s %8s %8s %8s %8s %10s %10s %10s %10s %8s\n", "tweens", "ours", "floor", "strict",
+                "tweeny", "cheap", "/floor", "/strict", "/tweeny", "/cheap", "allocs");
     double first = -1, last = -1;
     for (int n : kSizes) {
-        double ours = find("tweens/ours", n), plain = find("tweens/floor", n), theirs = find("tweens/tweeny", n);
+        double ours = find("tweens/ours", n), plain = find("tweens/floor", n),
+               strict = find("tweens/floor_strict", n), theirs = find("tweens/tweeny", n),
+               cheap = find("tweens/tweeny_cheap", n);
         double ours_allocs = allocations_per_frame<OurWorkload>(n, kAllocationFrames);
-        std::printf("%8d %10.2f %10.2f %10.2f %12.3f %13.3f %18.3f\n", n, ours, plain, theirs, ours / plain,
-                    ours / theirs, ours_allocs);
+        std::printf("%8d %8.2f %8.2f %8.2f %8.2f %8.2f %10.3f %10.3f %10.3f %10.3f %8.3f\n", n, ours, plain,
+                    strict, theirs, cheap, ours / plain, ours / strict, ours / theirs, ours / cheap,
+                    ours_allocs);
         if (ours < 0) continue;
         if (first < 0) first = ours;
         last = ours;
         std::string size = std::to_string(n);
+        std::string what = "tween step, " + size + " tweens, per tween";
+        // The strict aims hold from a thousand tweens up, where the step's cost is what counts.
+        bool aimed = n >= 1000;
         if (plain > 0)
-            bench::row("tween step, " + size + " tweens, per tween", bench::figure(ours, "ns"),
-                       bench::figure(plain, "ns") + " floor", bench::ratio_text(ours / plain), "<= 1.3x",
-                       bench::met(ours / plain <= 1.3));
+            bench::row(what, bench::figure(ours, "ns"), bench::figure(plain, "ns") + " floor",
+                       bench::ratio_text(ours / plain), "<= 1.3x", bench::met(ours / plain <= 1.3));
+        if (strict > 0)
+            bench::row(what, bench::figure(ours, "ns"), bench::figure(strict, "ns") + " floor_strict",
+                       bench::ratio_text(ours / strict), aimed ? "<= 1.15x" : "-",
+                       aimed ? bench::met(ours / strict <= 1.15) : "-");
         if (theirs > 0)
-            bench::row("tween step, " + size + " tweens, per tween", bench::figure(ours, "ns"),
-                       bench::figure(theirs, "ns") + " tweeny", bench::ratio_text(ours / theirs), "peer", "-");
+            bench::row(what, bench::figure(ours, "ns"), bench::figure(theirs, "ns") + " tweeny",
+                       bench::ratio_text(ours / theirs), "peer", "-");
+        if (cheap > 0)
+            bench::row(what, bench::figure(ours, "ns"), bench::figure(cheap, "ns") + " tweeny_cheap",
+                       bench::ratio_text(ours / cheap), aimed ? "<= 0.30x" : "peer",
+                       aimed ? bench::met(ours / cheap <= 0.30) : "-");
         bench::row("tween step, " + size + " tweens, heap allocations", bench::figure(ours_allocs, "/frame"),
                    "0 floor", "-", "0", bench::met(ours_allocs == 0));
     }
     std::printf("(allocations counted over %d frames after %d warm-up frames)\n", kAllocationFrames,
                 kWarmUpFrames);
+    double start_few = ns_per_start(100), start_many = ns_per_start(10000);
+    std::printf("tween start replacing a running one: %.1f ns among 100, %.1f ns among 10,000\n", start_few,
+                start_many);
+    bench::row("tween start among 10,000 running, against among 100", bench::figure(start_many, "ns"),
+               bench::figure(start_few, "ns"), bench::ratio_text(start_many / start_few), "<= 1.5x (O(1))",
+               bench::met(start_many / start_few <= 1.5));
     // Linear in the count: the cost per tween stays the same from 100 to 10,000.
     if (first > 0 && last > 0)
         bench::row("tween step per tween, 10,000 against 100", bench::figure(last, "ns"),
@@ -298,7 +442,9 @@ int main(int argc, char** argv) {
     auto* ours = benchmark::RegisterBenchmark("tweens/ours", run_frames<OurWorkload>);
     auto* theirs = benchmark::RegisterBenchmark("tweens/tweeny", run_frames<TweenyWorkload>);
     auto* plain = benchmark::RegisterBenchmark("tweens/floor", run_frames<FloorWorkload>);
-    for (auto* b : {ours, theirs, plain}) {
+    auto* strict = benchmark::RegisterBenchmark("tweens/floor_strict", run_frames<StrictFloorWorkload>);
+    auto* cheap = benchmark::RegisterBenchmark("tweens/tweeny_cheap", run_frames<TweenyCheapWorkload>);
+    for (auto* b : {ours, theirs, plain, strict, cheap}) {
         for (int n : kSizes) b->Arg(n);
         b->Unit(benchmark::kNanosecond);
     }

@@ -11,9 +11,13 @@ scene file relies on are noted at each image. Run it after a change and commit
 what it writes.
 """
 import argparse
+import html
+import json
 import math
+import pathlib
 import sys
 
+from font_advances import Font
 from svg_files import svg_document, write_or_check
 
 IMAGES = {}  # file name in the diagnostic collection -> SVG text
@@ -196,7 +200,7 @@ def counter_frame(w, h, text, bars, colour):
              f'fill="{colour}" stroke="none">{text}</text>' + fill)
 
 
-def main():
+def main(texts_dir):
     for name, comment, icon, halo, badge in UNITS:
         unit_picture(name, comment + " Centre of the viewBox on the bench.", icon, halo, badge)
     for name, what, icon in BUTTONS:
@@ -212,7 +216,7 @@ def main():
     for i, value in enumerate([40, 25, 15, 35, 10, 5]):
         svg(f"balance{i + 1}", 120, 64, f"The balancing machine's display, frame {i + 1} of 6: {value} g.",
             counter_frame(120, 64, f"{value} g", 6 - i, GOLD))
-    draw_words()
+    draw_words(texts_dir)
     draw_tyres()
     draw_machines()
     draw_boards()
@@ -220,20 +224,41 @@ def main():
 
 # --- picture-words: 250 x 84, a badge with a big sign and one short word ----------
 
-def word(name, comment, colour, shade, sign, label):
+# The word stands right of the sign's circle (x 71) and inside the badge's end (x 240): a
+# language whose word is longer than the English ones gets it smaller, its middle kept at x 150.
+WORD_ROOM = 160
+QUICKSAND = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+
+
+def word(name, comment, colour, shade, sign, label, size=40):
     body = (shaded_rect("w", 6, 8, 238, 70, 35, colour, shade, 0.25) +
             f'<circle cx="44" cy="43" r="27" fill="{W}" stroke-width="5"/>' + sign +
-            f'<text x="150" y="58" text-anchor="middle" {FONT} font-size="40" fill="{W}" stroke="{LINE}" '
-            f'stroke-width="7" paint-order="stroke">{label}</text>'
+            f'<text x="150" y="{round(44 + 0.35 * size, 1):g}" text-anchor="middle" {FONT} font-size="{size:g}" '
+            f'fill="{W}" stroke="{LINE}" stroke-width="7" paint-order="stroke">{html.escape(label)}</text>'
             f'<path d="M70 20 H110" stroke="{W}" stroke-width="5" opacity="0.5"/>')
     svg(name, 250, 84, comment, g(body))
 
 
-def draw_words():
-    word("txt_perfect", "The word for a pass: a green badge with a big tick and \"Perfect!\".", GREEN, GREEN_S,
-         tick(44, 44, 30, GREEN, 8), "Perfect!")
-    word("txt_battery", "The word for the weak battery: a red badge with a cross and \"Battery!\".", RED, RED_S,
-         cross(44, 43, 24, RED, 8), "Battery!")
+WORDS = (
+    # image, key of the table of texts, what it says, colours, sign
+    ("txt_perfect", "badge.perfect", "a pass: a green badge with a big tick", GREEN, GREEN_S,
+     lambda: tick(44, 44, 30, GREEN, 8)),
+    ("txt_battery", "badge.battery", "the weak battery: a red badge with a cross", RED, RED_S,
+     lambda: cross(44, 43, 24, RED, 8)),
+)
+
+
+def draw_words(texts_dir):
+    """The English badges, and one of each in every other language of the table of
+    texts (IMAGE@CODE, which the game shows in that language)."""
+    tables = {p.stem: json.loads(p.read_text(encoding="utf-8")) for p in sorted(pathlib.Path(texts_dir).glob("*.json"))}
+    font = Font(QUICKSAND)
+    for image, key, what, colour, shade, sign in WORDS:
+        for code, table in tables.items():
+            label = table["texts"][key]
+            size = round(min(40.0, 40.0 * WORD_ROOM / font.width(label, 40)), 1)
+            name = image if code == "en" else f"{image}@{code}"
+            word(name, f"The word for {what} and \"{label}\".", colour, shade, sign(), label, size)
 
 
 # --- tyres ----------------------------------------------------------------------
@@ -368,7 +393,8 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("art_dir")
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    parser.add_argument("--texts", help="the table of texts (default: ART/../texts)")
     args = parser.parse_args()
-    main()
+    main(args.texts or str(pathlib.Path(args.art_dir).parent / "texts"))
     sys.exit(write_or_check({"diagnostic/" + name: text for name, text in IMAGES.items()}, args.art_dir, args.check,
                             "tools/draw_diagnostic.py content/art"))

@@ -25,6 +25,17 @@ RunResult ScenarioRunner::run(const Scenario& scenario) {
             break;
         }
     }
+    // A scenario that neither checks nor pictures anything (empty, comments
+    // only, or moves alone) would pass whatever the game did.
+    bool checks = false;
+    for (const ScenarioLine& line : scenario.lines)
+        checks = checks || (line.command && (line.command->kind == CommandKind::Expect ||
+                                             line.command->kind == CommandKind::Until ||
+                                             line.command->kind == CommandKind::Screenshot));
+    if (require_checks_ && !checks && result_.failed == 0) {
+        ++result_.failed;
+        out_ << "FAIL the scenario checks nothing: it has no expect, until or screenshot line\n";
+    }
     out_ << result_.passed << " passed, " << result_.failed << " failed" << std::endl;
     return result_;
 }
@@ -229,6 +240,7 @@ void ScenarioRunner::fail(const ScenarioLine& line, const std::string& message) 
 
 int run_scenario(ScenarioHost& host, const Scenario& scenario, std::ostream& out) {
     ScenarioRunner runner(host, out);
+    runner.require_checks();
     return runner.run(scenario).exit_code();
 }
 

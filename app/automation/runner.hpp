@@ -26,6 +26,10 @@ class ScenarioRunner {
 public:
     ScenarioRunner(ScenarioHost& host, std::ostream& out);
     RunResult run(const Scenario& scenario);
+    // A scenario file must check something (an expect, until or screenshot
+    // line): one that checks nothing fails. Code that drives the game with
+    // scenario lines and checks for itself leaves this off.
+    void require_checks() { require_checks_ = true; }
     // Frames advanced since the runner was made.
     std::int64_t frames() const { return frames_; }
 
@@ -47,6 +51,7 @@ private:
     ScenarioHost& host_;
     std::ostream& out_;
     RunResult result_;
+    bool require_checks_ = false;
     std::int64_t frames_ = 0;
     eng::Ticks time_origin_ = 0;
     std::uint64_t log_mark_ = 0;                // log lines written before the last frame

@@ -159,8 +159,8 @@ const std::vector<Grammar>& grammar() {
         {"scene", CommandKind::Scene, 1, 1, "scene N",
          [](const Args& a, Command& c) -> std::string {
              long n = 0;
-             if (!parse_count(a[0], n) || n > 1'000'000)
-                 return "the scene index must be a whole number, 0 or more";
+             if (!parse_count(a[0], n) || n > kMaxSceneIndex)
+                 return "the scene index must be a whole number, 0 to " + std::to_string(kMaxSceneIndex);
              c.scene = static_cast<int>(n);
              return "";
          }},

@@ -75,6 +75,7 @@ constexpr double kMaxSeconds = 3600;
 constexpr long kMaxFrames = 3600 * 60;
 constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::uintmax_t kMaxScenarioBytes = 16u << 20;
+constexpr long kMaxSceneIndex = 9999;  // a game has a handful of scenes
 
 // A picture name that stays inside its folder: relative, without "..".
 bool is_confined_path(std::string_view name);

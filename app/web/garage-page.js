@@ -4,7 +4,9 @@
 // tools use to ask the running game questions.
 //
 //   garage.ready            true once the first frame is on the screen
-//   garage.assetsComing()   true while a later scene's data package is on its way
+//   garage.assetsComing()   true while a later scene's data package is on its way (asked by
+//                           the game: after a package did not come it is false once, then
+//                           the next question asks for the package again)
 //   garage.firstFrameMs     performance.now() when it was
 //   garage.covered          true while the turn-your-device picture covers the game
 //   garage.safeArea         {left, top, right, bottom}: CSS pixels kept clear of a notch
@@ -12,6 +14,10 @@
 //   garage.query("scene")   any query of the scenario files: a number, true/false
 //                           or text; a query that cannot be answered throws an
 //                           Error whose message says why
+//   garage.awaitStep(f)     for tests, with ?test-steps=N (N game frames in each
+//                           browser frame): f() is asked after each of them, and
+//                           once it is true the browser frame shows that one
+//                           (garage.awaitStep(null) stops asking)
 (function () {
   'use strict';
 
@@ -49,8 +55,18 @@
   const soundButton = document.getElementById('sound');
   const safeAreaProbe = document.getElementById('safe-area');
   const SOUND_KEY = 'little-garage.sound';
+  // How long the page waits for what may never come. A test may set
+  // window.garageTiming before this script runs to wait less.
+  const timing = {
+    stallMs: 8000,          // a download with no byte for this long is asked for again
+    attempts: 4,            // of each download, before it is given up
+    pauseMs: 400,           // before the second attempt; one more of it before each further one
+    contextWaitMs: 20000,   // for a WebGL context lost before the game could draw
+    ...window.garageTiming,
+  };
 
   let shown = 0;  // the bar never goes back
+  let awaited = null;  // garage.awaitStep's predicate
   function showProgress(fraction, text) {
     shown = Math.max(shown, Math.min(1, fraction));
     const percent = Math.round(shown * 100);
@@ -78,6 +94,18 @@
       }
       return reply.value;
     },
+    awaitStep(predicate) {
+      awaited = predicate;
+    },
+    // Asked by the game after each of its steps.
+    stepAwaited() {
+      if (!awaited) return false;
+      try {
+        return Boolean(awaited());
+      } catch (e) {
+        return false;  // not yet answerable (an object still to come): the test asks again
+      }
+    },
     setSound(on) {
       garage.soundOn = Boolean(on);
       soundButton.setAttribute('aria-pressed', String(garage.soundOn));
@@ -91,7 +119,12 @@
     },
     // Asked by the game before it loads a scene whose file is not there yet:
     // it waits while this is true, and loads (or reports it missing) after.
+    // A package given up on is reported missing once (the game shows its
+    // friendly screen, whose button goes back to the start); asked again, the
+    // page fetches it again.
     assetsComing() {
+      if (packagesComing === 0 && laterMissingTold) fetchLaterScenes();
+      laterMissingTold = packagesComing === 0 && nextLater < afterStart.length;
       return packagesComing > 0;
     },
     // Called by the game.
@@ -104,6 +137,7 @@
       fetchLaterScenes();
     },
     failed(message) {
+      if (garage.failure !== null) return;  // the first reason is the one to show
       garage.failure = String(message);
       console.warn('garage: ' + garage.failure);
       loading.classList.add('done');
@@ -138,6 +172,24 @@
 
   // A right click or a long press opens no menu over the game.
   document.getElementById('canvas').addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // The context may be lost before the game can take it over (a phone short of
+  // memory): handled here, as the browser gives back only a context whose loss
+  // was handled, and the game waits for it behind the loading screen. If it
+  // does not come back, the wait ends with the page's message.
+  let contextWait = null;
+  document.getElementById('canvas').addEventListener('webglcontextlost', (e) => {
+    e.preventDefault();
+    if (garage.ready || contextWait !== null) return;
+    contextWait = setTimeout(() => {
+      if (!garage.ready) garage.failed('the browser took the game\'s picture away and did not give it back');
+    }, timing.contextWaitMs);
+  });
+  document.getElementById('canvas').addEventListener('webglcontextrestored', () => {
+    clearTimeout(contextWait);
+    contextWait = null;
+  });
+  document.getElementById('failed-again').addEventListener('click', () => location.reload());
 
   // Upright, a phone or a tablet is asked to turn, and the game waits behind
   // the picture (its time and its sound stand still). A desktop browser without
@@ -224,25 +276,44 @@
   // comes first.
   const packages = window.garagePackages || [];
   const role = (name) => packages.filter((p) => p.role === name);
-  const testScene = args.some((a) => a === '--test-scene' || a.startsWith('--test-scene='));
+  // Read as the game reads them: "?test-scene=1" is no test scene (the game
+  // drops that option, and starts as usual), and a page built without the
+  // test scene has none to give.
+  if (args.includes('--test-scene') && role('test').length === 0) {
+    args.splice(args.indexOf('--test-scene'), 1);
+    console.warn('garage: the page drops the option "--test-scene": this page has no test scene');
+  }
+  const testScene = args.includes('--test-scene');
   const startsLater = args.some((a) => a.startsWith('--scene='));
   const beforeStart = testScene ? role('test') : startsLater ? [...role('first'), ...role('later')] : role('first');
   const afterStart = testScene || startsLater ? [] : role('later');
   let packagesComing = 0;
+  let nextLater = 0;  // afterStart[nextLater] is the next later package to fetch
+  let laterMissingTold = false;
 
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   // Reads one package whole, reporting its bytes as they come; a dropped
-  // connection or a server error is tried again a few times.
+  // connection, a server error or a server that stops answering is tried
+  // again a few times.
   async function fetchPackage(pkg, progress) {
     for (let attempt = 1; ; ++attempt) {
       let got = 0;
+      const stop = new AbortController();
+      let stall = null;
+      const waitForMore = () => {
+        clearTimeout(stall);
+        stall = setTimeout(() => stop.abort(new Error(pkg.data + ': nothing came for ' + timing.stallMs + ' ms')),
+                           timing.stallMs);
+      };
       try {
-        const response = await fetch(pkg.data);
+        waitForMore();
+        const response = await fetch(pkg.data, { signal: stop.signal });
         if (!response.ok) throw new Error(pkg.data + ': ' + response.status + ' ' + response.statusText);
         const bytes = new Uint8Array(pkg.size);
         const reader = response.body.getReader();
         for (;;) {
           const { done, value } = await reader.read();
+          waitForMore();
           if (done) break;
           if (got + value.length > bytes.length) throw new Error(pkg.data + ' is longer than the build wrote it');
           bytes.set(value, got);
@@ -253,8 +324,10 @@
         return bytes;
       } catch (e) {
         progress(-got);
-        if (attempt === 4) throw e;
-        await pause(400 * attempt);
+        if (attempt >= timing.attempts) throw e;
+        await pause(timing.pauseMs * attempt);
+      } finally {
+        clearTimeout(stall);
       }
     }
   }
@@ -277,18 +350,22 @@
   })));
 
   // Later scenes' packages: one after another, so that a scene's file being
-  // there means every package before its own is there too.
+  // there means every package before its own is there too. One that does not
+  // come stops the others until the game asks again.
   function fetchLaterScenes() {
-    if (packagesComing > 0 || afterStart.length === 0) return;
-    packagesComing = afterStart.length;
+    if (packagesComing > 0 || nextLater >= afterStart.length) return;
+    packagesComing = afterStart.length - nextLater;
     (async () => {
-      for (const pkg of afterStart) {
+      for (; nextLater < afterStart.length; ++nextLater, --packagesComing) {
+        const pkg = afterStart[nextLater];
         try {
           install(pkg, await fetchPackage(pkg, () => {}));
         } catch (e) {
-          console.warn('garage: a scene\'s data did not come: ' + e.message);
+          console.warn('garage: a scene\'s data did not come (asked for again when the game needs it): ' +
+                       e.message);
+          packagesComing = 0;
+          return;
         }
-        --packagesComing;
       }
     })();
   }

@@ -24,30 +24,37 @@ EM_JS(void, page_first_frame, (), {
 EM_JS(void, page_failed, (const char* message), {
     if (window.garage) window.garage.failed(UTF8ToString(message));
 });
+// With --test-steps: true when the test waits for what the last step did.
+EM_JS(int, page_step_awaited, (), {
+    return window.garage && window.garage.stepAwaited() ? 1 : 0;
+});
 // clang-format on
 
 namespace {
 
 app::App* application = nullptr;  // lives as long as the page
 bool first_frame_shown = false;
+int steps_per_frame = 1;  // more for the page's tests (--test-steps)
 
-std::vector<std::string> page_arguments(int argc, char** argv) {
-    std::vector<std::string> ignored;
-    std::vector<std::string> kept =
-        app::page_arguments(std::vector<std::string>(argv + 1, argv + argc), ignored);
-    for (const std::string& arg : ignored)
-        emscripten_log(EM_LOG_WARN, "garage: the page ignores the option \"%s\"", arg.c_str());
-    return kept;
+// A bad option of the address is dropped, with a line saying why; the others are kept.
+app::Options page_options(int argc, char** argv) {
+    std::vector<std::string> notes;
+    app::Options options = app::page_options(std::vector<std::string>(argv + 1, argv + argc), notes);
+    for (const std::string& note : notes) emscripten_log(EM_LOG_WARN, "garage: %s", note.c_str());
+    return options;
 }
 
 EM_BOOL run_frame(double timestamp_ms, void*) {
     platform::web_frame_started(timestamp_ms);
     // A hidden page may still get a few (throttled) frames, and a covered one
     // gets them all: no game time passes in them. The first frame is drawn
-    // whatever the page shows, so that the loading screen can go.
-    if (first_frame_shown && platform::web_page_still()) return EM_TRUE;
-    if (!application->frame()) return EM_FALSE;
-    if (!first_frame_shown) {
+    // whatever the page shows, so that the loading screen can go; the game
+    // does not start before it can be seen (the context may be lost).
+    if (first_frame_shown ? platform::web_page_still() : !application->platform().can_render())
+        return EM_TRUE;
+    // A test that waits for a moment sees the frame it happens in, not one a few steps on.
+    if (!application->frame(steps_per_frame, [] { return page_step_awaited() != 0; })) return EM_FALSE;
+    if (!first_frame_shown && application->frames_drawn() > 0) {
         first_frame_shown = true;
         page_first_frame();
     }
@@ -81,17 +88,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void garage_set_sound(int on) {
 }
 
 int main(int argc, char** argv) {
-    app::CommandLine command = app::parse_command_line(page_arguments(argc, argv));
-    if (command.action != app::CommandLine::Action::Run) {
-        // Help and version mean nothing here; a bad value is reported and the game starts as usual.
-        if (command.action == app::CommandLine::Action::Error)
-            emscripten_log(EM_LOG_WARN, "garage: %s; starting with no options", command.error.c_str());
-        command.options = {};
-    }
-    app::Options options = command.options;
+    app::Options options = page_options(argc, argv);
     // Where the page's data package puts the built assets (the test scene's apart).
     options.asset_root = options.test_scene ? "/test-assets" : "/assets";
 
+    steps_per_frame = std::max(1, options.test_steps);
     application = new app::App();
     std::string error;
     if (!application->init(options, error)) {

@@ -2,6 +2,8 @@
 # from a hash of them, so that every build that changes one gets a cache of its own.
 # The data packages are those the build wrote (garage-packages.js lists them).
 file(GLOB packages RELATIVE "${PAGE_DIR}" "${PAGE_DIR}/*.data")
+# The engine's test scene is fetched only when the page plays it, never kept.
+list(REMOVE_ITEM packages test-scene.data)
 list(SORT packages)
 set(kept garage.js garage.wasm garage-packages.js ${packages} index.html style.css garage-page.js page-texts.js
          manifest.webmanifest icon-192.png icon-512.png loading.svg fonts/quicksand-bold.ttf)

@@ -14,15 +14,22 @@ func _initialize():
 			workload = a.substr(9)
 		if a.begins_with("batches="):
 			batch_count = int(a.substr(8))
-	var tween = Tween.new()
-	tween.repeat = true
-	root.add_child(tween)
+	# One repeating Tween per length: a Tween repeats when its longest
+	# interpolation ends, so with one Tween for all the short ones would sit
+	# finished most of the time. Each length its own, every tween runs always.
+	var tweens = []
+	for l in range(7):
+		var tw = Tween.new()
+		tw.repeat = true
+		root.add_child(tw)
+		tweens.append(tw)
 	if workload == "tweens":
 		for i in range(1000):
 			var n = Node2D.new()
 			root.add_child(n)
 			var k = float(i % 97) / 97.0
 			var t = 0.5 + 0.25 * (i % 7)
+			var tween = tweens[i % 7]
 			if i % 2 == 0:
 				tween.interpolate_property(n, "position", Vector2(0, 0), Vector2(-4 + 8 * k, 2 - 4 * k), t, Tween.TRANS_SINE, Tween.EASE_IN_OUT)
 			else:
@@ -33,9 +40,11 @@ func _initialize():
 			root.add_child(s)
 			var k = float(i % 97) / 97.0
 			var t = 0.5 + 0.25 * (i % 7)
+			var tween = tweens[i % 7]
 			tween.interpolate_property(s, "position", Vector2(0, 0), Vector2(-4 + 8 * k, 2 - 4 * k), t, Tween.TRANS_SINE, Tween.EASE_IN_OUT)
 			tween.interpolate_property(s, "rotation_degrees", 0.0, 360.0, t, Tween.TRANS_SINE, Tween.EASE_IN_OUT)
-	tween.start()
+	for tw in tweens:
+		tw.start()
 
 func _idle(delta):
 	frame += 1

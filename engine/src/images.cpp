@@ -224,9 +224,41 @@ const ImageCollection* ImageLibrary::collection(const std::string& name, std::st
         }
         collection->images.emplace(image_name, std::move(info));
     }
+    // "txt_perfect@fr" is "txt_perfect" in French: a picture with words in it, drawn once per language.
+    for (const auto& [image_name, info] : collection->images) {
+        auto at = image_name.rfind('@');
+        if (at == std::string::npos || at == 0 || at + 1 == image_name.size()) continue;
+        collection->variants[image_name.substr(at + 1)][image_name.substr(0, at)] = &info;
+    }
     const ImageCollection* result = collection.get();
     loaded_.emplace(name, std::move(collection));
     return result;
+}
+
+const ImageInfo* ImageLibrary::resolve(std::string_view reference, const ImageCollection** collection,
+                                       std::string& error) {
+    auto slash = reference.find('/');
+    if (slash == std::string_view::npos) {
+        error = "image \"" + std::string(reference) + "\" must be written collection/image";
+        return nullptr;
+    }
+    std::string coll(reference.substr(0, slash));
+    const ImageCollection* c = this->collection(coll, error);
+    if (!c) return nullptr;
+    const ImageInfo* info = c->find(reference.substr(slash + 1));
+    if (info && !language_.empty()) {
+        if (auto variants = c->variants.find(language_); variants != c->variants.end()) {
+            if (auto v = variants->second.find(reference.substr(slash + 1)); v != variants->second.end())
+                info = v->second;
+        }
+    }
+    if (!info) {
+        error =
+            "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
+        return nullptr;
+    }
+    if (collection) *collection = c;
+    return info;
 }
 
 }  // namespace eng

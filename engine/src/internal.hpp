@@ -12,11 +12,12 @@ inline constexpr std::string_view kSharedCollection = "shared";
 
 // One thing to draw this frame, sorted by order, then depth, then load order.
 struct World::DrawItem {
+    enum class Kind { Sprite, ImageView, Text, Particles };
     int order;
     float z;
     std::size_t sequence;  // load order breaks ties: later draws on top
     const SceneObject* object;
-    int kind;  // 0 sprite, 1 image view, 2 text, 3 particles
+    Kind kind;
 };
 
 // Adds one particle at origin with the emitter's settings.

@@ -12,6 +12,15 @@ constexpr std::size_t kLineRoom = 120;  // longer than the lines written while p
 void Log::write(std::string_view line) {
     std::lock_guard lock(mutex_);
     if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (lines_.size() >= kMaxLines) {
+        // A long session keeps its newest lines only; the oldest half's strings
+        // become room for the lines to come.
+        const std::size_t dropped = lines_.size() - kMaxLines / 2;
+        for (std::size_t i = 0; i < dropped && spare_.size() < kMaxLines / 2; ++i)
+            if (lines_[i].capacity() <= kLineRoom) spare_.push_back(std::move(lines_[i]));
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        dropped_ += dropped;
+    }
     ++written_;
     if (!spare_.empty() && line.size() <= spare_.back().capacity()) {
         lines_.push_back(std::move(spare_.back()));
@@ -59,6 +68,11 @@ std::vector<std::string> Log::since(std::uint64_t mark) const {
 void Log::clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+}
+
+std::size_t Log::dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
 }
 
 void Log::set_echo(bool echo) {

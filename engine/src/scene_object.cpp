@@ -1,6 +1,7 @@
 #include "engine/scene_object.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/behaviour.hpp"
 
@@ -15,6 +16,15 @@ SceneObject::SceneObject(World* world, std::string name_, std::uint64_t id)
 }
 
 SceneObject::~SceneObject() = default;
+
+namespace {
+// Atomic only so that worlds on different threads (tests) do not race on it.
+std::atomic<std::uint64_t> hierarchy_change_count{0};
+}  // namespace
+
+std::uint64_t SceneObject::hierarchy_changes() {
+    return hierarchy_change_count.load(std::memory_order_relaxed);
+}
 
 void SceneObject::set_parent(SceneObject* new_parent, bool keep_world) {
     if (new_parent == parent_ || new_parent == this) return;
@@ -35,6 +45,7 @@ void SceneObject::set_parent(SceneObject* new_parent, bool keep_world) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = new_parent;
+    hierarchy_change_count.fetch_add(1, std::memory_order_relaxed);
     if (parent_) parent_->children_.push_back(this);
     if (keep_world) {
         set_world_rotation_z(world_rot);

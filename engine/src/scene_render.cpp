@@ -125,27 +125,30 @@ void World::render(Renderer& renderer, const Camera& camera) {
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
         float z = o->world_position().z;
         if (o->sprite && o->sprite->image && o->sprite->alpha > 0)
-            items.push_back({o->sprite->order, z, seq, o, 0});
+            items.push_back({o->sprite->order, z, seq, o, DrawItem::Kind::Sprite});
         if (o->image_view && o->image_view->image && o->image_view->alpha > 0)
-            items.push_back({o->image_view->order, z, seq, o, 1});
+            items.push_back({o->image_view->order, z, seq, o, DrawItem::Kind::ImageView});
         if (o->text && !o->text->text.empty() && o->text->alpha > 0)
-            items.push_back({o->text->order, z, seq, o, 2});
+            items.push_back({o->text->order, z, seq, o, DrawItem::Kind::Text});
         if (o->particles && !o->particles->particles.empty())
-            items.push_back({o->particles->settings.order, z, seq, o, 3});
+            items.push_back({o->particles->settings.order, z, seq, o, DrawItem::Kind::Particles});
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // A total order (an object's own parts in the order they were listed), so
+    // the sort needs no stable one's buffer from the heap.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;  // farther first
-        return a.sequence < b.sequence;
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.kind < b.kind;
     });
 
     renderer.begin(camera, clear_color_[0], clear_color_[1], clear_color_[2]);
-    const std::string font_dir = asset_root_ + "/fonts";
+    const std::string& font_dir = font_dir_;
     for (const DrawItem& it : items) {
         const SceneObject& o = *it.object;
         Affine m = o.world_matrix();
         bool flat = std::fabs(m.determinant()) < 1e-10f;
-        if (it.kind == 0) {
+        if (it.kind == DrawItem::Kind::Sprite) {
             if (flat) continue;
             const Sprite& s = *o.sprite;
             DrawQuad q = image_quad(m, s.image->width, s.image->height, *s.image, s.flip_x);
@@ -155,7 +158,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             // Only an upright backdrop is stretched to the edges: a turned one is a picture like any other.
             if (s.backdrop && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0)
                 extend_backdrop(renderer, q, camera.visible_rect());
-        } else if (it.kind == 1) {
+        } else if (it.kind == DrawItem::Kind::ImageView) {
             if (flat) continue;
             const ImageView& v = *o.image_view;
             float w = v.size.x > 0 ? v.size.x : v.image->width, h = v.size.y > 0 ? v.size.y : v.image->height;
@@ -163,7 +166,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
             q.texture = page_texture(renderer, v.collection, v.image->page, log_, &page_damaged_);
             q.a = v.alpha;
             renderer.submit(q);
-        } else if (it.kind == 2) {
+        } else if (it.kind == DrawItem::Kind::Text) {
             if (flat) continue;
             TextLabel& t = *const_cast<SceneObject&>(o).text;
             renderer.prepare_text(t, font_dir);
@@ -236,7 +239,7 @@ void ScreenPainter::image(std::string_view reference, const Rect& r, float alpha
 }
 
 void ScreenPainter::text(TextLabel& t, Vec2 at) {
-    renderer_.prepare_text(t, world_.asset_root() + "/fonts");
+    renderer_.prepare_text(t, world_.font_dir());
     if (!t.texture || t.tex_h == 0) return;
     DrawQuad q = label_quad(t, Affine::trs({at.x, at.y, 0}, 0, {1, 1, 1}));
     renderer_.submit(q);

@@ -20,6 +20,7 @@ World::World(platform::Platform& platform, Log& log, const BehaviourRegistry& re
       log_(log),
       registry_(registry),
       asset_root_(std::move(asset_root)),
+      font_dir_(asset_root_ + "/fonts"),
       random_(1),
       tweens_(random_) {
     images_.set_root(asset_root_);
@@ -276,22 +277,7 @@ bool World::set_image(SceneObject& object, std::string_view image) {
 
 const ImageInfo* World::resolve_image(std::string_view reference, const ImageCollection** collection,
                                       std::string& error) {
-    auto slash = reference.find('/');
-    if (slash == std::string_view::npos) {
-        error = "image \"" + std::string(reference) + "\" must be written collection/image";
-        return nullptr;
-    }
-    std::string coll(reference.substr(0, slash));
-    const ImageCollection* c = images_.collection(coll, error);
-    if (!c) return nullptr;
-    const ImageInfo* info = c->find(reference.substr(slash + 1));
-    if (!info) {
-        error =
-            "no image \"" + std::string(reference.substr(slash + 1)) + "\" in collection \"" + coll + "\"";
-        return nullptr;
-    }
-    if (collection) *collection = c;
-    return info;
+    return images_.resolve(reference, collection, error);
 }
 
 // --- other threads and screen layers -----------------------------------------
@@ -391,6 +377,18 @@ bool World::load_scene_now(int index, std::string* error) {
     return load_scene_file(scene_path(index), index, error);
 }
 
+// What reading content needs of a world: its images, behaviour types and assets.
+bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error) {
+    return read_scene_content(path, ContentContext{world.images(), world.registry(), world.asset_root()}, out,
+                              error);
+}
+
+bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
+                     std::string& error) {
+    return read_scene_text(text, file, ContentContext{world.images(), world.registry(), world.asset_root()},
+                           out, error);
+}
+
 bool World::load_scene_file(const std::string& path, int index, std::string* error) {
     SceneContent content;
     std::string err;
@@ -422,6 +420,7 @@ bool World::set_language(const std::string& code, std::string& error) {
     for (const std::string& key : missing)
         log_.write("texts/" + code + ".json: text \"" + key + "\" is missing: English is shown");
     texts_ = std::move(table);
+    images_.set_language(code);
     return true;
 }
 
@@ -447,7 +446,7 @@ void World::enter_scene(SceneContent& content, int index) {
     std::copy(content.clear_color, content.clear_color + 3, clear_color_);
     std::vector<Behaviour*> loaded;
     texts_.translate(content);
-    instantiate_scene_content(content, *this, loaded);
+    for (auto& o : content.objects) build(o, nullptr, loaded);
     start_behaviours(loaded);
     // Room for destroying every object and removing every behaviour in one
     // frame, so that doing so while playing does not grow the lists.
@@ -456,6 +455,24 @@ void World::enter_scene(SceneContent& content, int index) {
     for (auto* list : {&doomed_, &doomed_taken_}) list->reserve(objects_.size());
     for (auto* list : {&removals_, &removals_taken_}) list->reserve(behaviours);
     log_.make_room(kLogLinesPerScene);
+}
+
+// One object of content and its children, consuming it; its behaviours are
+// appended to loaded in load order. Sounds are loaded here, once the scene
+// has been read whole: a refused file loads none.
+void World::build(ObjectContent& c, SceneObject* parent, std::vector<Behaviour*>& loaded) {
+    SceneObject& o = create(c.name, parent);
+    o.tag = c.tag;
+    o.active = c.active;
+    o.position = c.position;
+    o.rotation = c.rotation;
+    o.scale = c.scale;
+    static_cast<Components&>(o) = std::move(static_cast<Components&>(c));
+    if (o.audio && o.audio->id == platform::kNoSound)
+        o.audio->id = audio().load(sound_file(asset_root_, o.audio->sound));
+    for (auto& b : c.behaviours) loaded.push_back(&attach_behaviour(o, std::move(b)));
+    if (o.animator && o.animator->play_on_load) play_animator(o);
+    for (auto& child : c.children) build(child, &o, loaded);
 }
 
 void World::start_behaviours(const std::vector<Behaviour*>& loaded) {

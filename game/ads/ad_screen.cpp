@@ -1,7 +1,9 @@
 #include "game/ads/ad_screen.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "engine/world.hpp"
 #include "game/ads/grown_up_gate.hpp"
@@ -41,6 +43,9 @@ AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()>
       before_frame_(std::move(before_frame)),
       countdown_(label(0.36f, 1, 1, 1)),
       mark_(label(0.3f, 0.24f, 0.17f, 0.12f)) {
+    // Room for every countdown and mark text, made before any frame: no heap while one shows.
+    countdown_.text.reserve(64);
+    mark_.text.reserve(32);
     world_.add_screen_layer(*this);
 }
 
@@ -191,7 +196,7 @@ void AdScreen::advance(double seconds) {
 // The "Ad" tag, its left edge at left.x: as long as the word of the family's
 // language needs ("Ad", "Werbung", "Quảng cáo").
 void AdScreen::draw_mark(eng::ScreenPainter& painter, eng::Vec2 left, float half_height) {
-    mark_.text = world_.texts().shown("Ad");
+    if (const std::string& mark = world_.texts().shown("Ad"); mark_.text != mark) mark_.text.assign(mark);
     mark_.height = half_height * 1.15f;
     // Its width as drawn last time; before the first drawing, about half a line a letter.
     float aspect = 0;
@@ -224,10 +229,29 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         draw_mark(painter, {card.min_x + 0.05f, card.max_y - 0.1f}, 0.27f);
         if (full_->ad.reward_seconds > 0) {
             double left = std::ceil(full_->ad.reward_seconds - full_->elapsed);
+            // Written into the label's own room, only when the second changes: no heap at each frame.
             const eng::TextTable& texts = world_.texts();
-            countdown_.text = left > 0
-                                  ? texts.shown("Your reward in {0}", std::to_string(static_cast<int>(left)))
-                                  : texts.shown("Reward earned!");
+            if (left > 0) {
+                char digits[16];
+                auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(left)).ptr;
+                const std::string& pattern = texts.shown("Your reward in {0}");
+                std::string_view before = pattern, after;
+                if (auto at = pattern.find("{0}"); at != std::string::npos) {
+                    before = std::string_view(pattern).substr(0, at);
+                    after = std::string_view(pattern).substr(at + 3);
+                }
+                std::string_view shown = countdown_.text,
+                                 number(digits, static_cast<std::size_t>(end - digits));
+                if (shown.size() != before.size() + number.size() + after.size() ||
+                    shown.substr(0, before.size()) != before ||
+                    shown.substr(before.size(), number.size()) != number) {
+                    countdown_.text.assign(before);
+                    countdown_.text.append(number);
+                    countdown_.text.append(after);
+                }
+            } else if (countdown_.text != texts.shown("Reward earned!")) {
+                countdown_.text.assign(texts.shown("Reward earned!"));
+            }
             painter.text(countdown_, {0, card.max_y + 0.33f});
         }
         if (auto close = close_rect()) painter.image("ads/close", *close);

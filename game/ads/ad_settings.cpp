@@ -1,36 +1,38 @@
 #include "game/ads/ad_settings.hpp"
 
+#include "game/deployment_settings.hpp"
+
 namespace game::ads::settings {
 
 const char* second_network_game_id() {
-    return GARAGE_AD_SECOND_NETWORK_GAME_ID;
+    return deployment::second_network_game_id;
 }
 const char* second_network_interstitial_id() {
-    return GARAGE_AD_SECOND_NETWORK_INTERSTITIAL_ID;
+    return deployment::second_network_interstitial_id;
 }
 const char* second_network_rewarded_id() {
-    return GARAGE_AD_SECOND_NETWORK_REWARDED_ID;
+    return deployment::second_network_rewarded_id;
 }
 const char* banner_id() {
-    return GARAGE_AD_BANNER_ID;
+    return deployment::banner_id;
 }
 const char* interstitial_id() {
-    return GARAGE_AD_INTERSTITIAL_ID;
+    return deployment::interstitial_id;
 }
 const char* rewarded_id() {
-    return GARAGE_AD_REWARDED_ID;
+    return deployment::rewarded_id;
 }
 const char* rewarded_interstitial_id() {
-    return GARAGE_AD_REWARDED_INTERSTITIAL_ID;
+    return deployment::rewarded_interstitial_id;
 }
 const char* testing_device_id() {
-    return GARAGE_AD_TESTING_DEVICE_ID;
+    return deployment::testing_device_id;
 }
 const char* first_network_app_id() {
-    return GARAGE_AD_FIRST_NETWORK_APP_ID;
+    return deployment::first_network_app_id;
 }
 const char* native_ad_id() {
-    return GARAGE_AD_NATIVE_AD_ID;
+    return deployment::native_ad_id;
 }
 
 }  // namespace game::ads::settings

@@ -1,6 +1,7 @@
 // The advertising identifiers of a deployment. They are build settings (CMake
-// cache variables GARAGE_AD_*) with placeholder defaults; nothing else in the
-// sources names an id.
+// cache variables GARAGE_AD_*, listed in GARAGE_DEPLOYMENT_SETTINGS) with
+// placeholder defaults, read from the generated game/deployment_settings.hpp;
+// nothing else in the sources names an id.
 #pragma once
 
 namespace game::ads::settings {

@@ -16,47 +16,121 @@ class SceneObject;
 
 namespace game {
 
+// Every field of the record, in order: its type, its name (which scenarios
+// read as state.NAME) and its value in a new record. The record's members and
+// the table of state fields are both made from this one list.
+#define GARAGE_GAME_STATE_FIELDS(F)                                         \
+    F(bool, b_FirstTimeGame, false)                                         \
+    F(bool, b_IsFirstTime, false)                                           \
+    F(bool, b_ratingDialogShown, false)                                     \
+    F(bool, b_OneDirtDone, false)                                           \
+    F(bool, b_TwoDirtDone, false)                                           \
+    F(bool, b_ThreeDirtDone, false)                                         \
+    F(bool, b_FourDirtDone, false)                                          \
+    F(bool, b_FiveDirtDone, false)                                          \
+    F(bool, b_SixDirtDone, false)                                           \
+    F(bool, b_DirstCompleted, false)                                        \
+    F(bool, b_SecondTyreDone, false)                                        \
+    F(bool, b_ThirdTyreDone, false)                                         \
+    F(bool, b_FirstTyreDone, false)                                         \
+    F(bool, b_AllTyreDone, false)                                           \
+    F(bool, b_SoapFirstPos, false)                                          \
+    F(bool, b_SoapCompleted, false)                                         \
+    F(bool, b_SoapUpdateStopper, false)                                     \
+    F(bool, b_WaterShowerDone, false)                                       \
+    F(bool, b_WaterShowerFirst, false)                                      \
+    F(bool, b_WaterCompleted, false)                                        \
+    F(bool, b_TowelDone, false)                                             \
+    F(bool, b_TowelCompleted, false)                                        \
+    F(bool, b_ShinerDone, false)                                            \
+    F(bool, b_ShinerCompleted, false)                                       \
+    F(bool, b_CrackFirstDone, false)                                        \
+    F(bool, b_CrackSecondDone, false)                                       \
+    F(bool, b_AllCrackDone, false)                                          \
+    F(bool, b_ExitDialogEnable, false)                                      \
+    F(bool, b_BtnEnabled, false)                                            \
+    F(eng::Vec3, v_LastPosition, (eng::Vec3{0, 0, 0}))                      \
+    F(eng::Vec3, v_CurrentPosition, (eng::Vec3{0, 0, 0}))                   \
+    F(std::int32_t, i_TruckNo, 1)                                           \
+    F(std::int32_t, i_TruckColorNo, 3)                                      \
+    F(std::int32_t, i_SelectedCar, 1)                                       \
+    F(std::int32_t, i_SelectedColor, 1)                                     \
+    F(std::int32_t, i_SelectedSticker, 0)                                   \
+    F(std::int32_t, i_SelectedAddon, 0)                                     \
+    F(std::int32_t, i_SelectedLight, 0)                                     \
+    F(std::int32_t, i_SelectedTyre, 1)                                      \
+    F(std::int32_t, i_SelectedSmiley, 0)                                    \
+    F(std::int32_t, i_SelectedBg, 0)                                        \
+    F(float, f_StickerX, 0)                                                 \
+    F(float, f_StickerY, 0)                                                 \
+    F(float, f_SmileyX, 0)                                                  \
+    F(float, f_SmileyY, 0)                                                  \
+    F(float, f_AddonX, 0)                                                   \
+    F(float, f_AddonY, 0)                                                   \
+    F(float, f_SoapDummyValue, 0)                                           \
+    F(float, f_ShowerDummyValue, 0)                                         \
+    F(std::string, s_DialogObjectName, {})                                  \
+    /* paint colour choice: exactly one is true once a colour was picked */ \
+    F(bool, green, false)                                                   \
+    F(bool, red, false)                                                     \
+    F(bool, skyBlue, false)                                                 \
+    F(bool, brown, false)                                                   \
+    F(bool, pink, false)                                                    \
+    F(bool, black, false)                                                   \
+    F(bool, blue, false)                                                    \
+    /* pipe latches */                                                      \
+    F(bool, pipeCheck, false)                                               \
+    F(bool, pipeCheck2, false)                                              \
+    /* cleaning latches */                                                  \
+    F(bool, mud1, false)                                                    \
+    F(bool, mud2, false)                                                    \
+    F(bool, mud3, false)                                                    \
+    F(bool, mud4, false)                                                    \
+    F(bool, whitener1, false)                                               \
+    F(bool, whitener2, false)                                               \
+    F(bool, stain1, false)                                                  \
+    F(bool, stain2, false)                                                  \
+    /* tyre choice: exactly one is true once a tyre was picked */           \
+    F(bool, tyre1, false)                                                   \
+    F(bool, tyre2, false)                                                   \
+    F(bool, tyre3, false)                                                   \
+    F(bool, tyre4, false)                                                   \
+    F(bool, tyre5, false)                                                   \
+    F(bool, tyre6, false)                                                   \
+    F(bool, tyre7, false)                                                   \
+    F(bool, tyre8, false)                                                   \
+    F(bool, tyre9, false)                                                   \
+    F(bool, tyre10, false)                                                  \
+    F(bool, tyre11, false)                                                  \
+    F(bool, tyre12, false)                                                  \
+    F(bool, tyre13, false)                                                  \
+    F(bool, tyre14, false)                                                  \
+    F(bool, tyre15, false)                                                  \
+    F(bool, tyre16, false)                                                  \
+    F(bool, tyre17, false)                                                  \
+    F(bool, tyre18, false)                                                  \
+    F(bool, isCarrotEnabled, false)                                         \
+    F(eng::SceneObject*, HandObject, nullptr)                               \
+    /* nail latches and counters */                                         \
+    F(bool, nails, false)                                                   \
+    F(bool, nails2, false)                                                  \
+    F(bool, nail1, false)                                                   \
+    F(bool, nail2, false)                                                   \
+    F(bool, nail3, false)                                                   \
+    F(bool, nail4, false)                                                   \
+    F(std::int32_t, nail_1, 0)                                              \
+    F(std::int32_t, nail_2, 0)
+
 class GameManager {
 public:
     static GameManager* instance;
     // The single record, made with every default on the first call.
     static GameManager* Instance();
 
-    bool b_FirstTimeGame = false, b_IsFirstTime = false, b_ratingDialogShown = false, b_OneDirtDone = false,
-         b_TwoDirtDone = false, b_ThreeDirtDone = false, b_FourDirtDone = false, b_FiveDirtDone = false,
-         b_SixDirtDone = false, b_DirstCompleted = false, b_SecondTyreDone = false, b_ThirdTyreDone = false,
-         b_FirstTyreDone = false, b_AllTyreDone = false, b_SoapFirstPos = false, b_SoapCompleted = false,
-         b_SoapUpdateStopper = false, b_WaterShowerDone = false, b_WaterShowerFirst = false,
-         b_WaterCompleted = false, b_TowelDone = false, b_TowelCompleted = false, b_ShinerDone = false,
-         b_ShinerCompleted = false, b_CrackFirstDone = false, b_CrackSecondDone = false,
-         b_AllCrackDone = false, b_ExitDialogEnable = false, b_BtnEnabled = false;
-    eng::Vec3 v_LastPosition{0, 0, 0}, v_CurrentPosition{0, 0, 0};
-    std::int32_t i_TruckNo = 1;
-    std::int32_t i_TruckColorNo = 3;
-    std::int32_t i_SelectedCar = 1;
-    std::int32_t i_SelectedColor = 1;
-    std::int32_t i_SelectedSticker = 0, i_SelectedAddon = 0, i_SelectedLight = 0;
-    std::int32_t i_SelectedTyre = 1;
-    std::int32_t i_SelectedSmiley = 0, i_SelectedBg = 0;
-    float f_StickerX = 0, f_StickerY = 0, f_SmileyX = 0, f_SmileyY = 0, f_AddonX = 0, f_AddonY = 0,
-          f_SoapDummyValue = 0, f_ShowerDummyValue = 0;
-    std::string s_DialogObjectName;
-    // paint colour choice: exactly one is true once a colour was picked
-    bool green = false, red = false, skyBlue = false, brown = false, pink = false, black = false, blue = false;
-    // pipe latches
-    bool pipeCheck = false, pipeCheck2 = false;
-    // cleaning latches
-    bool mud1 = false, mud2 = false, mud3 = false, mud4 = false, whitener1 = false, whitener2 = false,
-         stain1 = false, stain2 = false;
-    // tyre choice: exactly one is true once a tyre was picked
-    bool tyre1 = false, tyre2 = false, tyre3 = false, tyre4 = false, tyre5 = false, tyre6 = false,
-         tyre7 = false, tyre8 = false, tyre9 = false, tyre10 = false, tyre11 = false, tyre12 = false,
-         tyre13 = false, tyre14 = false, tyre15 = false, tyre16 = false, tyre17 = false, tyre18 = false;
-    bool isCarrotEnabled = false;
-    eng::SceneObject* HandObject = nullptr;
-    // nail latches and counters
-    bool nails = false, nails2 = false, nail1 = false, nail2 = false, nail3 = false, nail4 = false;
-    std::int32_t nail_1 = 0, nail_2 = 0;
+    // Every field, from the one list above.
+#define GARAGE_DECLARE_FIELD(type, name, initial) type name = initial;
+    GARAGE_GAME_STATE_FIELDS(GARAGE_DECLARE_FIELD)
+#undef GARAGE_DECLARE_FIELD
 };
 
 }  // namespace game

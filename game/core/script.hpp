@@ -33,57 +33,57 @@ class Script;
 // statement that stops on the way requests nothing: a follow-up missing from
 // the operation table ends the operation there with its log line, and a
 // half-built tween must not run without the follow-up it was written with.
-class Tween {
+class TweenBuilder {
 public:
-    Tween(Script& script, eng::SceneObject& target, eng::TweenKind kind)
+    TweenBuilder(Script& script, eng::SceneObject& target, eng::TweenKind kind)
         : script_(script), target_(target), exceptions_at_start_(std::uncaught_exceptions()) {
         request_.kind = kind;
         request_.axes = 0;
     }
-    Tween(const Tween&) = delete;
-    ~Tween();
+    TweenBuilder(const TweenBuilder&) = delete;
+    ~TweenBuilder();
 
-    Tween& x(float v) { return axis(0, v); }
-    Tween& y(float v) { return axis(1, v); }
-    Tween& z(float v) { return axis(2, v); }
-    Tween& to(float x, float y, float z) {
+    TweenBuilder& x(float v) { return axis(0, v); }
+    TweenBuilder& y(float v) { return axis(1, v); }
+    TweenBuilder& z(float v) { return axis(2, v); }
+    TweenBuilder& to(float x, float y, float z) {
         request_.target = {x, y, z};
         request_.axes = eng::kAllAxes;
         return *this;
     }
-    Tween& time(float seconds) {
+    TweenBuilder& time(float seconds) {
         request_.time = seconds;
         return *this;
     }
-    Tween& speed(float per_second) {
+    TweenBuilder& speed(float per_second) {
         request_.speed = per_second;
         return *this;
     }
-    Tween& delay(float seconds) {
+    TweenBuilder& delay(float seconds) {
         request_.delay = seconds;
         return *this;
     }
-    Tween& ease(Easing e) {
+    TweenBuilder& ease(Easing e) {
         request_.easing = e;
         return *this;
     }
-    Tween& loop() {
+    TweenBuilder& loop() {
         request_.loop = LoopMode::Loop;
         return *this;
     }
-    Tween& ping_pong() {
+    TweenBuilder& ping_pong() {
         request_.loop = LoopMode::PingPong;
         return *this;
     }
-    Tween& local() {
+    TweenBuilder& local() {
         request_.local = true;
         return *this;
     }
     // The operation of the requesting script called when the tween ends.
-    Tween& then(eng::OpRef operation);
+    TweenBuilder& then(eng::OpRef operation);
 
 private:
-    Tween& axis(int i, float v) {
+    TweenBuilder& axis(int i, float v) {
         request_.target[i] = v;
         request_.axes |= static_cast<unsigned char>(1u << i);
         return *this;
@@ -101,13 +101,19 @@ public:
     eng::SceneObject& self() const { return object(); }
 
     // --- tween requests
-    Tween move(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Move); }
-    Tween scale(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Scale); }
-    Tween rotate(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::Rotate); }
-    Tween shake(std::string_view name) { return Tween(*this, obj(name), eng::TweenKind::ShakeScale); }
-    Tween move(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Move); }
-    Tween scale(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Scale); }
-    Tween rotate(eng::SceneObject& o) { return Tween(*this, o, eng::TweenKind::Rotate); }
+    TweenBuilder move(std::string_view name) { return TweenBuilder(*this, obj(name), eng::TweenKind::Move); }
+    TweenBuilder scale(std::string_view name) {
+        return TweenBuilder(*this, obj(name), eng::TweenKind::Scale);
+    }
+    TweenBuilder rotate(std::string_view name) {
+        return TweenBuilder(*this, obj(name), eng::TweenKind::Rotate);
+    }
+    TweenBuilder shake(std::string_view name) {
+        return TweenBuilder(*this, obj(name), eng::TweenKind::ShakeScale);
+    }
+    TweenBuilder move(eng::SceneObject& o) { return TweenBuilder(*this, o, eng::TweenKind::Move); }
+    TweenBuilder scale(eng::SceneObject& o) { return TweenBuilder(*this, o, eng::TweenKind::Scale); }
+    TweenBuilder rotate(eng::SceneObject& o) { return TweenBuilder(*this, o, eng::TweenKind::Rotate); }
     void pause_tweens(std::string_view name) { world().pause_tweens(obj(name)); }
     void resume_tweens(std::string_view name) { world().resume_tweens(obj(name)); }
     void stop_tweens(std::string_view name) { world().tweens().stop(obj(name)); }
@@ -147,10 +153,6 @@ public:
     void stop_animate(std::string_view name) { world().stop_animator(obj(name)); }
 
     // --- behaviours, time and scenes
-    template <class Effect, class... Args>
-    Effect& add_effect(std::string_view name, Args&&... args) {
-        return world().add<Effect>(obj(name), std::forward<Args>(args)...);
-    }
     // Attaches a behaviour at run time (a drag, an effect); its start-up runs at once.
     template <class T, class... Args>
     T& add_behaviour(std::string_view name, Args&&... args) {
@@ -178,6 +180,13 @@ public:
         world().call_after(*this, operation, delay);
     }
 
+    // Member(I) of the script S as an operation of its own: the twins of an
+    // OperationFamily (operation_family.hpp).
+    template <class S, auto Member, int I>
+    auto family_member() {
+        return (static_cast<S*>(this)->*Member)(I);
+    }
+
     // The table name of one of this script's operations. An operation missing
     // from the table ends the calling operation with a log line, like a missing object.
     std::string_view name_of(eng::OpRef operation) const;
@@ -187,12 +196,12 @@ private:
     eng::Button& button(std::string_view name);
 };
 
-inline Tween& Tween::then(eng::OpRef operation) {
+inline TweenBuilder& TweenBuilder::then(eng::OpRef operation) {
     request_.on_complete = script_.name_of(operation);
     return *this;
 }
 
-inline Tween::~Tween() {
+inline TweenBuilder::~TweenBuilder() {
     if (request_.axes == 0) return;                                 // nothing asked
     if (std::uncaught_exceptions() > exceptions_at_start_) return;  // cut short: abandoned
     script_.world().tween(target_, &script_, std::move(request_));

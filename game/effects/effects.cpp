@@ -6,7 +6,9 @@ namespace {
 const TweenEffectRow kRows[kTweenEffectCount] = {
     // squeezes its carrier in x between its current x scale and 0.98
     {"ArrowEffect", 0,
-     [](Script& e, eng::SceneObject& c) { e.scale(c).x(0.98f).speed(0.1f).ease(Easing::Linear).ping_pong(); }},
+     [](Script& e, eng::SceneObject& c) {
+         e.scale(c).x(0.98f).speed(0.1f).ease(Easing::Linear).ping_pong();
+     }},
     // rocks between +5 and -5 degrees
     {"ButtonEffect", 5,
      [](Script& e, eng::SceneObject& c) { e.rotate(c).z(-5).speed(45).ease(Easing::Linear).ping_pong(); }},
@@ -16,7 +18,9 @@ const TweenEffectRow kRows[kTweenEffectCount] = {
          e.scale(c).x(c.scale.x + 0.1f).y(c.scale.y + 0.1f).time(0.5f).ease(Easing::OutElastic).ping_pong();
      }},
     {"PlayButtonTween", 0,
-     [](Script& e, eng::SceneObject& c) { e.scale(c).to(1.06f, 1.06f, 0).time(0.5f).ease(Easing::Linear).ping_pong(); }},
+     [](Script& e, eng::SceneObject& c) {
+         e.scale(c).to(1.06f, 1.06f, 0).time(0.5f).ease(Easing::Linear).ping_pong();
+     }},
     // bobs 0.2 down from where it is when it starts
     {"DownArrowEffect", 0,
      [](Script& e, eng::SceneObject& c) {
@@ -29,12 +33,15 @@ const TweenEffectRow kRows[kTweenEffectCount] = {
          e.move(c).to(p.x + 0.2f, p.y, 0).time(0.5f).ease(Easing::OutSine).ping_pong();
      }},
     // a slow spin of many minutes
-    {"Rotation", 5, [](Script& e, eng::SceneObject& c) { e.rotate(c).z(-15000).speed(20).ease(Easing::Linear); }},
+    {"Rotation", 5,
+     [](Script& e, eng::SceneObject& c) { e.rotate(c).z(-15000).speed(20).ease(Easing::Linear); }},
 };
 
 }  // namespace
 
-const TweenEffectRow& tween_effect_row(int index) { return kRows[index]; }
+const TweenEffectRow& tween_effect_row(int index) {
+    return kRows[index];
+}
 
 // --- BlinkEffect ---------------------------------------------------------------
 
@@ -43,7 +50,9 @@ const eng::OperationTable& BlinkEffect::operations() const {
     return table;
 }
 
-void BlinkEffect::start() { begin(&BlinkEffect::blinkEffect); }
+void BlinkEffect::start() {
+    begin(&BlinkEffect::blinkEffect);
+}
 
 Routine BlinkEffect::blinkEffect() {
     if (self().sprite) self().sprite->alpha = 0;
@@ -68,10 +77,13 @@ Routine SlideEffect::slideEffect(float angle_, float time_, float speed_, std::s
     isSlideEffectDone = false;
     co_await wait(0.5);
     {
-        Tween t = rotate(self());
-        if (axis_ == "x") t.x(angle_);
-        else if (axis_ == "y") t.y(angle_);
-        else t.z(angle_);
+        TweenBuilder t = rotate(self());
+        if (axis_ == "x")
+            t.x(angle_);
+        else if (axis_ == "y")
+            t.y(angle_);
+        else
+            t.z(angle_);
         t.time(time_).then(&SlideEffect::rotateDone);
         if (speed_ > 0) t.speed(speed_);  // a speed of 0 would never arrive
     }
@@ -79,6 +91,8 @@ Routine SlideEffect::slideEffect(float angle_, float time_, float speed_, std::s
     world().remove_behaviour(*this);
 }
 
-void SlideEffect::rotateDone() { isSlideEffectDone = true; }
+void SlideEffect::rotateDone() {
+    isSlideEffectDone = true;
+}
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include "game/input/scene_drags.hpp"
 
 #include "game/core/scene_table.hpp"
-#include "game/scenes/diagnostic/diagnostic_test.hpp"
+#include "game/scenes/diagnostic/diagnostic.hpp"
 #include "game/scenes/paint/paint_car.hpp"
 #include "game/scenes/repair/repair_car.hpp"
 

@@ -16,9 +16,10 @@ namespace platform {
 namespace {
 
 constexpr int kMaxSampleRate = 384000;
-// A sound decoded whole is one of the game's short effects: a stream that
-// would decode to more than this is damaged, or meant to exhaust the memory.
-constexpr double kMaxDecodedSeconds = 600;
+// A sound decoded whole is one of the game's short effects (a longer one is
+// streamed): a stream that would decode to more frames than this (a minute
+// and a half at 44.1 kHz, 16 MB of stereo) is damaged, or meant to exhaust the memory.
+constexpr std::size_t kMaxDecodedFrames = 4'000'000;
 
 }  // namespace
 
@@ -324,7 +325,6 @@ bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string
         if (!decoder) return error = failure(path, why), false;
         sound.channels = decoder->channels();
         sound.sample_rate = decoder->sample_rate();
-        const std::size_t most = static_cast<std::size_t>(kMaxDecodedSeconds * sound.sample_rate);
         constexpr int kChunk = 4096;  // frames per read
         for (std::size_t frames = 0;;) {
             sound.samples.resize((frames + kChunk) * sound.channels);
@@ -332,10 +332,10 @@ bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string
             frames += static_cast<std::size_t>(n);
             sound.samples.resize(frames * sound.channels);
             if (n <= 0) break;
-            if (frames > most) {
+            if (frames > kMaxDecodedFrames) {
                 sound = {};
-                return error = failure(path, "longer than " + std::to_string(static_cast<int>(kMaxDecodedSeconds)) +
-                                                 " s, too long to decode whole"),
+                return error = failure(path, "more than " + std::to_string(kMaxDecodedFrames) +
+                                                 " frames, too long to decode whole"),
                        false;
             }
         }

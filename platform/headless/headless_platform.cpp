@@ -70,6 +70,8 @@ std::unique_ptr<Platform> make_headless(const Config& config, const LogSink& log
         settings.height = config.height;
         settings.window_flags = SDL_WINDOW_HIDDEN;
         settings.video_driver = "offscreen";
+        // Headless runs end on Ctrl-C and kill as they do without pictures.
+        settings.default_signals = true;
         GlSurface::Failure failure;
         std::string reason;
         surface = GlSurface::open(settings, failure, reason);

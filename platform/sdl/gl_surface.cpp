@@ -21,6 +21,11 @@ std::unique_ptr<GlSurface> GlSurface::open(const GlSurfaceSettings& settings, Fa
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, settings.video_driver.c_str(), SDL_HINT_OVERRIDE);
         s->forced_driver_ = true;
     }
+    if (settings.default_signals) {
+        // Read when the video subsystem starts SDL's event loop.
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+        s->default_signals_ = true;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(Failure::Video);
     s->video_ = true;
     if (!settings.video_driver.empty()) {
@@ -65,6 +70,7 @@ GlSurface::~GlSurface() {
     if (window_) SDL_DestroyWindow(window_);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (forced_driver_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (default_signals_) SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
 }
 
 Size GlSurface::drawable_size() const {

@@ -23,6 +23,10 @@ struct GlSurfaceSettings {
     // A window someone can see: SDL's own fallbacks to a driver without a screen
     // (offscreen, dummy) count as no display, unless SDL_VIDEODRIVER asked for them.
     bool needs_screen = false;
+    // SIGINT and SIGTERM keep their default action, ending the process by the
+    // signal. SDL's own handlers turn them into a quit event, which only a
+    // window's event loop reads: a headless run would go on after both.
+    bool default_signals = false;
 };
 
 class GlSurface {
@@ -49,6 +53,7 @@ public:
 private:
     GlSurface() = default;
     bool forced_driver_ = false;
+    bool default_signals_ = false;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

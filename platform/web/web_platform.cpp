@@ -58,7 +58,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr double kLongestFrame = 0.1;  // a stalled tab is not game time
-double frame_stamp_ms = -1;            // the latest frame callback's time, from the web main
+constexpr double kFixedStep = 1.0 / 60;
+double frame_stamp_ms = -1;  // the latest frame callback's time, from the web main
 
 // The canvas fills the page in CSS pixels; its drawing buffer has the device's
 // pixels, so a phone at 3x gets a sharp picture. Checked every frame, which
@@ -91,9 +92,15 @@ WebPlatform* live_platform = nullptr;  // the page's one platform, for the frame
 
 class WebPlatform final : public Platform {
 public:
-    WebPlatform(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, Size css, Size drawable, LogSink log,
-                std::unique_ptr<Audio> audio)
-        : context_(context), log_(std::move(log)), audio_(std::move(audio)), css_(css), drawable_(drawable) {
+    WebPlatform(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, bool lost, Size css, Size drawable, LogSink log,
+                std::unique_ptr<Audio> audio, bool fixed_step)
+        : context_(context),
+          log_(std::move(log)),
+          audio_(std::move(audio)),
+          css_(css),
+          drawable_(drawable),
+          context_lost_(lost),
+          fixed_step_(fixed_step) {
         live_platform = this;
         emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &WebPlatform::on_context_lost);
         emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE,
@@ -127,13 +134,14 @@ public:
     }
 
     double frame_seconds() override {
+        if (fixed_step_) return kFixedStep;
         double now = frame_stamp_ms >= 0 ? frame_stamp_ms : emscripten_get_now();
         double dt =
             last_frame_ms_ < 0 ? 0.0 : std::clamp((now - last_frame_ms_) / 1000.0, 0.0, kLongestFrame);
         last_frame_ms_ = now;
         return dt;
     }
-    bool fixed_step() const override { return false; }
+    bool fixed_step() const override { return fixed_step_; }
     Size drawable_size() const override { return drawable_; }
     Size window_size() const override { return css_; }
     SafeArea safe_area() const override { return safe_; }
@@ -263,11 +271,12 @@ private:
     std::vector<PointerEvent> pending_;  // arrived between two frames
     std::vector<std::uint8_t> row_;      // reused by read_pixels
     Size css_, drawable_;
+    bool context_lost_;
     SafeArea safe_;
     double last_frame_ms_ = -1;
     bool mouse_down_ = false;
     bool still_ = false;
-    bool context_lost_ = false;
+    bool fixed_step_;
     unsigned graphics_generation_ = 0;
 };
 
@@ -301,10 +310,16 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
         error = "the WebGL context could not be made current";
         return nullptr;
     }
+    // The page's context may be lost before the game starts (a phone short of
+    // memory): the game starts and draws once it is given back. A lost
+    // context has no attributes to read.
+    bool lost = emscripten_is_webgl_context_lost(context);
     EmscriptenWebGLContextAttributes got;
-    if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
-        (got.alpha != attributes.alpha || got.depth != attributes.depth ||
-         got.stencil != attributes.stencil || got.antialias != attributes.antialias))
+    if (lost)
+        write_log(log, "the WebGL context is lost: waiting for it to come back");
+    else if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+             (got.alpha != attributes.alpha || got.depth != attributes.depth ||
+              got.stencil != attributes.stencil || got.antialias != attributes.antialias))
         write_log(log, "the page made the WebGL context with other attributes than the game asks for");
     std::unique_ptr<Audio> audio = make_openal_audio(log, config.mute);
     if (!audio) {
@@ -313,7 +328,8 @@ std::unique_ptr<Platform> make_web(const Config& config, const LogSink& log, std
         silent->set_muted(config.mute);
         audio = std::move(silent);
     }
-    return std::make_unique<WebPlatform>(context, css, drawable, log, std::move(audio));
+    return std::make_unique<WebPlatform>(context, lost, css, drawable, log, std::move(audio),
+                                         config.fixed_step);
 }
 
 }  // namespace platform

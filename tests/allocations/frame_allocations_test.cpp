@@ -12,7 +12,7 @@
 
 #include "allocation_counter.hpp"
 #include "engine/log.hpp"
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 #include "world_fixture.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app.hpp"
 #include "game/ads/ad_controller.hpp"
 #include "game/ads/grown_up_gate.hpp"
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 
 namespace app {
 namespace {

@@ -19,7 +19,7 @@ TEST(CommandLine, NoOptionsPlaysInAWindowFromTheFirstScene) {
 TEST(CommandLine, ReadsEveryOption) {
     CommandLine c = parse_command_line({"--scene", "3", "--headless", "--screenshot-dir", "shots", "--size",
                                         "960x540", "--fullscreen", "--mute", "--seed", "18446744073709551615",
-                                        "--test-scene", "--ads", "flaky"});
+                                        "--test-scene", "--ads", "flaky", "--test-steps=4"});
     ASSERT_EQ(c.action, Action::Run) << c.error;
     const Options& o = c.options;
     EXPECT_EQ(o.scene, 3);
@@ -32,6 +32,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.test_scene);
     EXPECT_EQ(o.ads, "flaky");
+    EXPECT_EQ(o.test_steps, 4);
 }
 
 TEST(CommandLine, AScenarioRunsHeadlessUnlessAWindowIsAsked) {
@@ -70,15 +71,81 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--seed", "1.5"}, "whole number"},
         {{"--ads", "sometimes"}, "fill, nofill, slow or flaky"},
         {{"--ads"}, "--ads needs a value"},
+        {{"--test-steps", "0"}, "from 1 to 60"},
+        {{"--test-steps", "61"}, "from 1 to 60"},
+        {{"--test-steps", "fast"}, "from 1 to 60"},
         {{"--screenshot-dir"}, "needs a value"},
         {{"--mute=yes"}, "takes no value"},
         {{"--window", "--headless"}, "cannot go together"},
         {{"--scenario", "a", "--autoplay"}, "cannot go together"},
+        // What was typed is echoed escaped: no terminal control, no broken UTF-8.
+        {{"--\x1b]0;title\x07"}, "unknown option \"--\\x1b]0;title\\x07\""},
+        {{"--caf\xe9"}, "unknown option \"--caf\\xe9\""},
+        {{"--size", "6\r40x480"}, "not \"6\\x0d40x480\""},
     };
     for (const Case& c : cases) {
         CommandLine result = parse_command_line(c.args);
         EXPECT_EQ(result.action, Action::Error) << c.args[0];
         EXPECT_NE(result.error.find(c.message), std::string::npos) << c.args[0] << ": " << result.error;
+    }
+}
+
+// The web page makes one "--key=value" of each parameter of its address.
+TEST(PageOptions, ABadOptionDropsOnlyItselfAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> scene;
+        std::optional<std::uint64_t> seed;
+        bool mute;
+        std::string ads;
+        std::vector<std::string> notes;  // a part of each note, in order
+    };
+    const Case cases[] = {
+        {{"--scene=2", "--seed=x", "--mute"},
+         2,
+         {},
+         true,
+         "",
+         {"drops the option \"--seed=x\": --seed wants"}},
+        {{"--scene", "--ads=nofill"},
+         {},
+         {},
+         false,
+         "nofill",
+         {"drops the option \"--scene\": --scene needs a value"}},
+        {{"--scene=1", "--scene=two", "--seed=7"},
+         1,
+         7,
+         false,
+         "",
+         {"\"--scene=two\": --scene wants a scene index"}},
+        {{"--ads=often", "--mute=yes", "--seed=3"},
+         {},
+         3,
+         false,
+         "",
+         {"\"--ads=often\"", "\"--mute=yes\": --mute takes no value"}},
+        {{"--scenario=x", "--scene=3", "--headless"},
+         3,
+         {},
+         false,
+         "",
+         {"ignores the option \"--scenario=x\"", "ignores the option \"--headless\""}},
+        {{"--ads=\x1b[2J"}, {}, {}, false, "", {"\"--ads=\\x1b[2J\""}},
+        {{"--scene=4", "--mute"}, 4, {}, true, "", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> notes;
+        Options o = page_options(c.args, notes);
+        std::string what = c.args[0] + " ...";
+        EXPECT_EQ(o.scene, c.scene) << what;
+        EXPECT_EQ(o.seed, c.seed) << what;
+        EXPECT_EQ(o.mute, c.mute) << what;
+        EXPECT_EQ(o.ads, c.ads) << what;
+        EXPECT_TRUE(o.scenario.empty() && !o.headless) << what;
+        ASSERT_EQ(notes.size(), c.notes.size()) << what;
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            EXPECT_NE(notes[i].find(c.notes[i]), std::string::npos) << what << ": " << notes[i];
     }
 }
 

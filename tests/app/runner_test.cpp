@@ -336,8 +336,15 @@ TEST(ScenarioRunner, TheClosingLineAndExitStatus) {
         ASSERT_FALSE(r.lines.empty()) << c.scenario;
         EXPECT_EQ(r.lines.back(), c.closing) << c.scenario;
         EXPECT_EQ(r.result.exit_code(), c.exit_code) << c.scenario;
+        // A scenario file that checks nothing is no pass: a line says so, and the run fails.
+        const bool checks_nothing = c.closing == "0 passed, 0 failed";
         std::ostringstream out;
-        EXPECT_EQ(run_scenario(host, parse_scenario(c.scenario), out), c.exit_code) << c.scenario;
+        EXPECT_EQ(run_scenario(host, parse_scenario(c.scenario), out), checks_nothing ? 1 : c.exit_code)
+            << c.scenario;
+        EXPECT_EQ(out.str().find("FAIL the scenario checks nothing: it has no expect, until or screenshot "
+                                 "line\n0 passed, 1 failed\n") != std::string::npos,
+                  checks_nothing)
+            << out.str();
     }
 }
 

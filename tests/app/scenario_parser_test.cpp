@@ -98,6 +98,7 @@ TEST(ScenarioParser, BadLinesCarryTheirMessage) {
         {"scene", "expected scene N"},
         {"scene one", "scene index must be a whole number"},
         {"scene -1", "scene index must be a whole number"},
+        {"scene 999999", "the scene index must be a whole number, 0 to 9999"},
         {"wait", "expected wait SECONDS"},
         {"wait soon", "wait: the wait must be a number of seconds"},
         {"wait -1", "wait: the wait must be a number of seconds"},

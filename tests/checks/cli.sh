@@ -53,6 +53,9 @@ expect_text err 'no scene 99' "a missing start scene is named"
 expect_status 1 "no display" -- env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$garage" --test-scene
 expect_text err '--headless' "no display suggests --headless"
 
+printf '# nothing but a comment\n' >"$work/empty.scenario"
+expect_status 1 "a scenario that checks nothing" -- "$garage" --test-scene --scenario "$work/empty.scenario"
+expect_text out '^FAIL the scenario checks nothing' "a scenario that checks nothing says so"
 printf 'wait 0.2\nexpect time == 0.2\nexpect scene == 0\n' >"$work/good.scenario"
 expect_status 0 "a scenario whose checks all hold" -- "$garage" --test-scene --scenario "$work/good.scenario"
 expect_text out '^2 passed, 0 failed$' "a passing scenario's closing line"

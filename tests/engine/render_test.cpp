@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,18 +50,25 @@ protected:
         camera.screen_width = width;
         camera.screen_height = height;
     }
-    // A second white texture, from a one-pixel page: quads that look alike but batch apart.
-    eng::ImageCollection other;
-    unsigned second_white_texture() {
-        other.name = "other";
-        fs::path file = fs::temp_directory_path() / "render_test_other.png";
-        if (!eng::write_png(file.string(), std::vector<std::uint8_t>(4, 255), 1, 1)) return 0;
-        other.page_files = {file.string()};
+    // One-pixel pages of a colour: textures that look alike (white) or apart, and bind apart.
+    std::deque<eng::ImageCollection> pages;
+    unsigned texture_of_colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        eng::ImageCollection& page = pages.emplace_back();
+        page.name = "page" + std::to_string(pages.size());
+        fs::path file = fs::temp_directory_path() / ("render_test_" + page.name + ".png");
+        if (!eng::write_png(file.string(), {r, g, b, 255}, 1, 1)) return 0;
+        page.page_files = {file.string()};
         std::string error;
-        bool loaded = renderer->load_pages(other, error);
+        bool loaded = renderer->load_pages(page, error);
         fs::remove(file);
         EXPECT_TRUE(loaded) << error;
-        return loaded ? other.page_textures[0] : 0;
+        return loaded ? page.page_textures[0] : 0;
+    }
+    unsigned second_white_texture() { return texture_of_colour(255, 255, 255); }
+    std::vector<unsigned> white_textures(int n) {
+        std::vector<unsigned> t;
+        for (int i = 0; i < n; ++i) t.push_back(second_white_texture());
+        return t;
     }
     void TearDown() override {
         renderer.reset();
@@ -282,10 +290,15 @@ TEST_F(RenderTest, AtlasPagesArePremultipliedAndLoadedOnce) {
     EXPECT_TRUE(broken.page_textures.empty());
 }
 
-TEST_F(RenderTest, RunsOfOneTextureAreOneDrawCall) {
+TEST_F(RenderTest, UpToEightTexturesAreOneDrawCall) {
     open(320, 180);
     const unsigned w = renderer->white_texture(), t = second_white_texture();
     ASSERT_NE(t, 0u);
+    const std::vector<unsigned> more = white_textures(8);
+    std::vector<unsigned> nine = {w};
+    nine.insert(nine.end(), more.begin(), more.end());
+    std::vector<unsigned> nine_and_back = nine;
+    nine_and_back.push_back(w);
 
     struct Case {
         const char* name;
@@ -294,9 +307,12 @@ TEST_F(RenderTest, RunsOfOneTextureAreOneDrawCall) {
     } cases[] = {
         {"nothing", {}, 0},
         {"one run", {w, w, w}, 1},
-        {"texture changes back", {w, t, w}, 3},
-        {"two runs", {w, w, t, t}, 2},
+        {"texture changes back", {w, t, w}, 1},
+        {"two runs", {w, w, t, t}, 1},
         {"no texture is skipped", {w, 0, w}, 1},
+        {"nine textures", nine, 2},
+        // The ninth began a second call, which the first texture joins on top.
+        {"nine textures and the first again", nine_and_back, 2},
     };
     for (const Case& c : cases) {
         renderer->begin(camera, 0, 0, 0);
@@ -470,13 +486,57 @@ TEST(WritePng, RefusesPixelsThatDoNotFillTheImage) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+// Each quad of a draw call samples its own texture, whichever unit it is bound to.
+TEST_F(RenderTest, EachQuadSamplesItsOwnTexture) {
+    open(320, 180);
+    std::vector<Rgb> colours;
+    std::vector<unsigned> textures;
+    for (int i = 0; i < 9; ++i) {
+        Rgb c{i * 30, 255 - i * 25, i % 2 ? 200 : 40};
+        colours.push_back(c);
+        textures.push_back(texture_of_colour(static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                             static_cast<std::uint8_t>(c.b)));
+    }
+    renderer->begin(camera, 0, 0, 0);
+    for (int i = 0; i < 9; ++i) {
+        DrawQuad q = rect(-4.5f + i, -1, -3.5f + i, 1, 1, 1, 1);
+        q.texture = textures[i];
+        renderer->submit(q);
+    }
+    renderer->end();
+    EXPECT_EQ(renderer->draw_calls(), 2);
+    read("render_units.png");
+    for (int i = 0; i < 9; ++i) expect_near(at(-4 + i, 0), colours[i], ("quad " + std::to_string(i)).c_str());
+}
+
 // A quad joins an earlier batch of its texture only past quads it does not
 // overlap: the draw calls drop, and what overlaps still draws in order. What
-// cannot show (off the screen, wholly transparent) is left out.
+// cannot show (off the screen, wholly transparent) is left out. The batches
+// are made full (eight textures each) so that the quads cannot simply share one.
 TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
     open(320, 180);
     const unsigned w = renderer->white_texture(), t = second_white_texture();
     ASSERT_NE(t, 0u);
+    const std::vector<unsigned> fillers = white_textures(7), middle = white_textures(7);
+    // Seven small quads in a corner fill the first batch up with w; each quad
+    // of t stands for eight quads of eight textures in its place: a full batch of its own.
+    auto full_batches = [&](std::vector<DrawQuad> quads) {
+        std::vector<DrawQuad> out;
+        for (std::size_t i = 0; i < fillers.size(); ++i) {
+            DrawQuad f = rect(-4.5f + 0.2f * i, 2.3f, -4.4f + 0.2f * i, 2.5f, 1, 1, 1);
+            f.texture = fillers[i];
+            out.push_back(f);
+        }
+        for (const DrawQuad& q : quads) {
+            out.push_back(q);
+            if (q.texture != t) continue;
+            for (unsigned m : middle) {
+                out.push_back(q);
+                out.back().texture = m;
+            }
+        }
+        return out;
+    };
 
     auto quad = [&](unsigned texture, float x0, float x1, float r, float g, float b) {
         DrawQuad q = rect(x0, -1, x1, 1, r, g, b);
@@ -524,7 +584,7 @@ TEST_F(RenderTest, AQuadJoinsAnEarlierRunOnlyPastWhatItDoesNotOverlap) {
     };
     for (const Case& c : cases) {
         renderer->begin(camera, 0, 0, 0);
-        for (const DrawQuad& q : c.quads) renderer->submit(q);
+        for (const DrawQuad& q : full_batches(c.quads)) renderer->submit(q);
         renderer->end();
         EXPECT_EQ(renderer->draw_calls(), c.draw_calls) << c.name;
         read("render_join.png");

@@ -122,5 +122,20 @@ TEST(Log, ManyThreadsWriteWithoutLosingALine) {
     EXPECT_EQ(log.snapshot().size(), 2000u);
 }
 
+// A long session's log keeps its newest lines, in order, and no more than its bound.
+TEST(Log, KeepsTheNewestLinesWithinItsBound) {
+    Log log;
+    log.set_echo(false);
+    log.make_room(50);
+    const int written = 3 * static_cast<int>(Log::kMaxLines) + 7;
+    for (int i = 0; i < written; ++i) log.write("line " + std::to_string(i));
+    const auto lines = log.snapshot();
+    ASSERT_LE(lines.size(), Log::kMaxLines);
+    ASSERT_GE(lines.size(), Log::kMaxLines / 2);
+    EXPECT_EQ(lines.size() + log.dropped(), static_cast<std::size_t>(written));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "line " + std::to_string(log.dropped() + i)) << i;
+}
+
 }  // namespace
 }  // namespace eng::testing

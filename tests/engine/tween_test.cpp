@@ -303,6 +303,46 @@ TEST_F(TweenTest, ADelayedRequestBeginningAsTheRunningOneEndsLetsItFinish) {
     EXPECT_EQ(sink.calls.back().frame, 120);
 }
 
+// The running tween a new one replaces is found through its object, so it must
+// still be found after other tweens ended and the list closed up around it.
+TEST_F(TweenTest, ARequestFindsTheRunningOneAfterOthersEndedBeforeIt) {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(std::make_unique<SceneObject>(nullptr, "o", 100 + i));
+        // The even ones end at frame 12, the odd ones run on.
+        request(*objects.back(), move_x(1, i % 2 ? 2.0f : 0.2f, "first"));
+    }
+    run_to(20);
+    ASSERT_EQ(sink.calls.size(), 3u);
+    ASSERT_EQ(tweens.count(), 3u);
+    for (int i = 1; i < 6; i += 2) request(*objects[i], move_x(-1, 1, "second"));
+    EXPECT_EQ(tweens.count(), 3u) << "each replaced its object's running one";
+    run_to(200);
+    EXPECT_EQ(sink.count("first"), 3u);
+    EXPECT_EQ(sink.count("second"), 3u);
+    for (int i = 1; i < 6; i += 2) EXPECT_EQ(objects[i]->position.x, -1);
+}
+
+// A request that falls on the frame the running one ends, before that frame's
+// step, leaves it to finish; both are then running until the step. Paused
+// there, both are held, and a third request replaces them both.
+TEST_F(TweenTest, TwoOfAKindRunningAtOnceAreBothReplacedWhenHeld) {
+    request(box, move_x(10, 1, "first"));
+    run_to(59);
+    const eng::Ticks end = eng::fixed_frame_time(60);
+    tweens.request(box, &script, move_x(-10, 1, "second"), end);
+    EXPECT_EQ(tweens.count_on(box), 2u);
+    tweens.pause(box, end);
+    tweens.request(box, &script, move_x(5, 1, "third"), end);
+    EXPECT_EQ(tweens.count_on(box), 1u);
+    run_to(200);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].operation, "third");
+    EXPECT_EQ(sink.calls[0].frame, 120);
+    EXPECT_EQ(box.position.x, 5);
+    EXPECT_EQ(tweens.count(), 0u);
+}
+
 // --- loops -------------------------------------------------------------------
 
 TEST_F(TweenTest, LoopAndPingPongValuesAtKnownTimes) {
@@ -386,6 +426,31 @@ TEST_F(TweenTest, LocalAndWorldMovesUnderAnOffsetScaledParent) {
         EXPECT_NEAR(child.position.y, c.local_end.y, 1e-5f);
         EXPECT_NEAR(child.world_position().x, c.world_end.x, 1e-5f);
         EXPECT_NEAR(child.world_position().y, c.world_end.y, 1e-5f);
+        tweens.forget_object(child);
+    }
+}
+
+// A world move keeps the object on its world course when it is given a parent
+// or loses one midway.
+TEST_F(TweenTest, AWorldMoveFollowsAParentGivenOrTakenMidway) {
+    for (bool given : {true, false}) {
+        SCOPED_TRACE(given ? "given a parent" : "losing its parent");
+        SceneObject parent(nullptr, "parent", 10);
+        SceneObject child(nullptr, "child", 11);
+        parent.position = {1, 2, 0};
+        parent.scale = {2, 2, 1};
+        if (!given) child.set_parent(&parent, false);
+        child.set_world_position({0, 0, 0});
+        tweens.request(child, &script, linear(TweenKind::Move, kAxisX | kAxisY, {4, 8, 0}, 1), now());
+        const std::int64_t begin = frame;
+        run_to(begin + 15);
+        child.set_parent(given ? &parent : nullptr, true);
+        run_to(begin + 30);
+        EXPECT_NEAR(child.world_position().x, 2, 1e-4f);
+        EXPECT_NEAR(child.world_position().y, 4, 1e-4f);
+        run_to(begin + 60);
+        EXPECT_NEAR(child.world_position().x, 4, 1e-5f);
+        EXPECT_NEAR(child.world_position().y, 8, 1e-5f);
         tweens.forget_object(child);
     }
 }

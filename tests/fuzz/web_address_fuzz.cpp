@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cl.action == app::CommandLine::Action::Run &&
         (!cl.options.scenario.empty() || !cl.options.screenshot_dir.empty() || cl.options.headless))
         std::abort();
+    // What the page starts with: every option it drops says so, and none of them asks for those either.
+    std::vector<std::string> notes;
+    app::Options page = app::page_options(args, notes);
+    if (!page.scenario.empty() || !page.screenshot_dir.empty() || page.headless) std::abort();
+    if (notes.size() > args.size()) std::abort();
 
     std::string error;
     app::evaluate_query(*game_world->world, std::string(question), error);

@@ -15,7 +15,7 @@
 #include "game/ads/ad_controller.hpp"
 #include "game/ads/ad_settings.hpp"
 #include "game/ads/native_ad_panel.hpp"
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 #include "harness.hpp"
 
 namespace game::testing {

@@ -1,4 +1,4 @@
-#include "game/scenes/diagnostic/diagnostic_test.hpp"
+#include "game/scenes/diagnostic/diagnostic.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "engine/random.hpp"
 #include "game/ads/ad_controller.hpp"
 #include "game/ads/grown_up_gate.hpp"
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 #include "harness.hpp"
 
 namespace game::testing {

@@ -172,15 +172,22 @@ TEST(Monkey, ObjectsTexturesAndSoundsReturnToTheirBaselineAfterManyLoads) {
     EXPECT_EQ(end, start);
     long rss_end = resident_kib();
     long long heap_end = heap_in_use();
+    std::printf("memory: %d loads; objects %zu -> %zu, textures %zu -> %zu, sound buffers %zu -> %zu, ",
+                options.loads, start.objects, end.objects, start.textures, end.textures, start.sounds,
+                end.sounds);
 #if !defined(__SANITIZE_ADDRESS__)
-    // (ASan's allocator answers for itself.) What the game and the driver hold is what they held.
-    if (heap_start > 0) EXPECT_LT(heap_end - heap_start, 4 << 20) << "bytes more in use after the loads";
+    // What the game and the driver hold is what they held: a megabyte of slack
+    // over all the loads (a thousand in `make soak`), far less than one scene's pages.
+    if (heap_start > 0) {
+        EXPECT_LT(heap_end - heap_start, 1 << 20) << "bytes more in use after the loads";
+    }
+    std::printf("heap in use %lld KiB -> %lld KiB, resident %ld KiB -> %ld KiB\n", heap_start >> 10,
+                heap_end >> 10, rss_start, rss_end);
+#else
+    // ASan's allocator answers for itself: the heap is measured in the release build (make soak).
+    (void)heap_start, (void)heap_end;
+    std::printf("heap not measured under ASan, resident %ld KiB -> %ld KiB\n", rss_start, rss_end);
 #endif
-    std::printf(
-        "memory: %d loads; objects %zu -> %zu, textures %zu -> %zu, sound buffers %zu -> %zu, "
-        "heap in use %lld KiB -> %lld KiB, resident %ld KiB -> %ld KiB\n",
-        options.loads, start.objects, end.objects, start.textures, end.textures, start.sounds, end.sounds,
-        heap_start >> 10, heap_end >> 10, rss_start, rss_end);
 }
 
 template <class T>

@@ -108,5 +108,22 @@ TEST(Texts, ASceneShowsTheWordsOfItsLanguage) {
     EXPECT_EQ(h.world->texts().shown("Sponsored by a shop"), "Sponsored by a shop");
 }
 
+// A picture with a word in it ("Perfect!", "Battery!") has one of its own in
+// each language, which stands in for it there; English keeps the plain one.
+TEST(Texts, PicturesWithWordsShowTheirLanguage) {
+    for (const std::string& code : codes()) {
+        std::string error;
+        Harness h(3, [&](eng::World& w) { ASSERT_TRUE(w.set_language(code, error)) << error; });
+        ASSERT_TRUE(h.loaded);
+        const std::string suffix = code == "en" ? "" : "@" + code;
+        for (const char* name : {"txtPerfect", "txtBattery"}) {
+            const eng::SceneObject* o = h.world->find_any(name);
+            ASSERT_TRUE(o && o->sprite && o->sprite->image) << name;
+            const std::string plain = name == std::string("txtPerfect") ? "txt_perfect" : "txt_battery";
+            EXPECT_EQ(o->sprite->image->name, plain + suffix) << code;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -30,7 +30,7 @@ public:
     // Held in a variable and finished by later statements: one request, at the end of the block.
     void heldByName() {
         {
-            Tween t = move("carrier");
+            TweenBuilder t = move("carrier");
             t.x(3).time(0.5f).ease(Easing::Linear);
             t.then(&Requester::arrived);
             EXPECT_FALSE(world().tweens().running(obj("carrier"), eng::TweenKind::Move)) << "not yet";

@@ -109,27 +109,89 @@ export async function bandColours(page, file, rows) {
   }), [await pagePicture(page, file), rows]);
 }
 
+// Waits in the page until the game's answer to `what` holds (op one of the
+// scenario files' == != < <= > >=; == on numbers allows 0.001). It is asked
+// after every game frame (garage.awaitStep): when the page runs several game
+// frames to a browser frame (?test-steps), a moment the game passes through in
+// a few frames is still seen, in the frame it happens. A timeout of 0 checks once.
+export async function untilInPage(page, what, op, want, timeoutMs) {
+  await page.evaluate(([what, op, want, timeoutMs]) => new Promise((done, fail) => {
+    const compare = {
+      '==': (a, b) => (typeof b === 'number' ? Math.abs(a - b) <= 0.001 : a === b),
+      '!=': (a, b) => a !== b, '<': (a, b) => a < b, '<=': (a, b) => a <= b, '>': (a, b) => a > b, '>=': (a, b) => a >= b,
+    }[op];
+    if (!compare) throw new Error(`no comparison "${op}"`);
+    const giveUp = performance.now() + timeoutMs;
+    garage.awaitStep(() => compare(garage.query(what), want));
+    const next = () => {
+      let value;
+      try {
+        value = garage.query(what);
+      } catch (e) {
+        value = `(${e.message})`;
+      }
+      if (compare(value, want)) {
+        garage.awaitStep(null);
+        done();
+      } else if (performance.now() >= giveUp) {
+        garage.awaitStep(null);
+        fail(new Error(`${what} is still ${JSON.stringify(value)} after ${timeoutMs} ms`));
+      } else {
+        requestAnimationFrame(next);
+      }
+    };
+    next();
+  }), [what, op, want, timeoutMs]);
+}
+
+// n more frames of game time.
+export async function gameFrames(page, n) {
+  const until = (await query(page, 'time')) + n / 60 - 1e-6;
+  await untilInPage(page, 'time', '>=', until, 60000 + 100 * n);
+}
+
 // One finger on the page through the DevTools protocol, the way a touch screen
-// sends it: touchstart, touchmoves, touchend. Each step waits for a frame or two
-// so that the game sees the finger held between moves.
+// sends it: touchstart, touchmoves, touchend. Each step waits for some game
+// frames (two unless asked), so that the game sees the finger held between
+// moves (where game time stands still, a covered game, for a few browser
+// frames). Where the page runs several game frames to a browser frame, it runs
+// one while the finger is down, but where the test waits for something
+// (untilInPage): a drag then takes the game frames its moves ask for, not as
+// many as the browser runs meanwhile.
 export class TouchScreen {
   constructor(game, id = 1) {
     this.game = game;
     this.id = id;
     this.session = null;
   }
-  async send(type, x, y) {
+  async send(type, x, y, frames = 2) {
     this.session ??= await this.game.context.newCDPSession(this.game.page);
     const touchPoints = type === 'touchEnd' ? [] : [{ x, y, id: this.id }];
+    const page = this.game.page;
+    await page.evaluate(() => garage.awaitStep(() => true));
     await this.session.send('Input.dispatchTouchEvent', { type, touchPoints });
-    await this.game.page.evaluate(
-      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.evaluate(([frames, lifted]) => new Promise((done) => {
+      const until = garage.query('time') + frames / 60 - 1e-6;
+      const passed = () => garage.query('time') >= until;
+      // Still true once passed: one game frame to each browser frame after.
+      garage.awaitStep(passed);
+      let browserFrames = 0;
+      const next = () => {
+        if (passed() || ++browserFrames >= 3 * frames) {
+          if (lifted) garage.awaitStep(null);
+          done();
+        } else {
+          requestAnimationFrame(next);
+        }
+      };
+      requestAnimationFrame(next);
+    }), [frames, type === 'touchEnd']);
   }
   start(x, y) {
     return this.send('touchStart', x, y);
   }
-  move(x, y) {
-    return this.send('touchMove', x, y);
+  move(x, y, frames = 2) {
+    return this.send('touchMove', x, y, frames);
   }
   end(x, y) {
     return this.send('touchEnd', x, y);

@@ -32,7 +32,16 @@ const { startServer } = await import('./static-server.mjs');
 const tools = await import('./page-tools.mjs');
 const { openGame, waitForGame, query, waitForQuery, screenPosition, canvasSize, distinctColours } = tools;
 const { bandColours, pagePicture } = tools;
-const { TouchScreen } = tools;
+const { TouchScreen, untilInPage, gameFrames } = tools;
+const { faultCases } = await import('./fault-cases.mjs');
+
+// The page's option for tests: each browser frame runs this many frames of the
+// fixed 1/60 s step, so a long walk plays faster than real time. The cases that
+// leave it out play in real time, with the real frame time.
+const FAST_STEPS = 30;
+function fast(search = '') {
+  return `${search}${search ? '&' : '?'}test-steps=${FAST_STEPS}`;
+}
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
@@ -61,9 +70,10 @@ function turnPicture(page) {
   return page.evaluate(() => getComputedStyle(document.getElementById('turn-device')).display);
 }
 
-async function picture(page, name) {
+// scale 'css' makes a picture of the page's CSS pixels (a third of the phone's): quicker, to look at only.
+async function picture(page, name, scale = 'device') {
   const file = path.join(pictureDir, name);
-  await page.screenshot({ path: file });
+  await page.screenshot({ path: file, scale });
   return file;
 }
 
@@ -72,7 +82,7 @@ const cases = [
     name: 'tyre-and-paint',
     about: 'a finger picks a tyre on the second page and a colour, then drags the paint gun up and down',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '?scene=4');
+      const game = await env.open(PHONE_LANDSCAPE, fast('?scene=4'));
       const { page } = game;
       const tap = async (name) => {
         const at = await screenPosition(page, name);
@@ -203,10 +213,11 @@ const cases = [
       let release;
       const held = new Promise((resolve) => (release = resolve));
       // No ads: an interstitial would hold the game.
-      const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill', null, async (context, page) => {
+      const game = await env.open(PHONE_LANDSCAPE, fast('?ads=nofill'), null, async (context, page) => {
         await page.route('**/lift.data', async (route) => {
           await held;
-          await route.continue();
+          // An attempt the page gave up on while it was held has no request left to answer.
+          await route.continue().catch(() => {});
         });
       });
       const { page } = game;
@@ -816,7 +827,7 @@ const cases = [
     name: 'diagnostic-tyre-drag',
     about: 'the diagnostic scene played by touch: three unit checks, the checker, then a large tyre dragged onto the balancing machine',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '?scene=3');
+      const game = await env.open(PHONE_LANDSCAPE, fast('?scene=3'));
       const { page } = game;
       check((await query(page, 'scene')) === 3, 'the page does not start at the diagnostic scene');
       const tapWhenReady = async (name, timeoutMs) => {
@@ -926,14 +937,17 @@ const cases = [
   },
 ];
 
-// The repair scene played by touch up to the first nail on the plate. It runs in
-// real time (over a minute), so it is a test of its own: `--only repair-by-touch`.
+cases.push(...faultCases({ check, picture }));
+
+// The repair scene played by touch up to the first nail on the plate: over a
+// minute of game time, faster than real time on the page, and still a test of
+// its own: `--only repair-by-touch`.
 cases.push({
   name: 'repair-by-touch',
   slow: true,
   about: 'in the repair scene, CDP touch drags scrub the mud away and carry a nail from a tyre to the plate',
   async run(env) {
-    const game = await env.open(PHONE_LANDSCAPE, '?scene=2');
+    const game = await env.open(PHONE_LANDSCAPE, fast('?scene=2'));
     const { page } = game;
     const tapOn = async (name) => {
       const at = await screenPosition(page, name);
@@ -952,7 +966,7 @@ cases.push({
         const started = Date.now();
         for (let k = 0; (await query(page, `${watched}.alpha`)) > 0; ++k) {
           check(Date.now() - started < 20000, `${tool} rubbed ${area} for 20 s and ${watched} is still there`);
-          await finger.move(to.x + (k % 2 ? 6 : -6), to.y + (k % 3) - 1);
+          await finger.move(to.x + (k % 2 ? 6 : -6), to.y + (k % 3) - 1, 8);
         }
       }
       await finger.end(at.x, at.y);
@@ -1003,23 +1017,14 @@ cases.push({
 
 // The whole game by touch: each scene's own walkthrough (the one autoplay
 // plays) read line by line and done with real touches on the page: taps,
-// presses, held fingers carried to a target, waits on what the game shows. It
-// runs in real time (over four minutes), so it is a test of its own.
+// presses, held fingers carried to a target, waits on what the game shows.
+// Its seven scenes are over four minutes of game time: the page runs them on
+// the fixed step, several frames to a browser frame, and still it is a test of its own.
 const WALK_SCENES = ['main_menu', 'lift', 'repair', 'diagnostic', 'tyre_choice', 'paint', 'end'];
-const COMPARE = {
-  '==': (a, b) => (typeof b === 'number' ? Math.abs(a - b) <= 0.001 : a === b),
-  '!=': (a, b) => a !== b, '<': (a, b) => a < b, '<=': (a, b) => a <= b, '>': (a, b) => a > b, '>=': (a, b) => a >= b,
-};
 function walkValue(text) {
   if (text === 'true' || text === 'false') return text === 'true';
   if (text.startsWith('"')) return text.slice(1, -1);
   return Number(text);
-}
-async function animationFrames(page, n) {
-  await page.evaluate((n) => new Promise((done) => {
-    const next = (k) => (k <= 0 ? done() : requestAnimationFrame(() => next(k - 1)));
-    next(n);
-  }), n);
 }
 async function playWalk(game, scene) {
   const { page } = game;
@@ -1034,16 +1039,15 @@ async function playWalk(game, scene) {
     if (command === 'until' || command === 'expect') {
       const [what, op, value, seconds] = args;
       const want = walkValue(value);
-      const holds = (v) => COMPARE[op](v, want);
-      if (command === 'expect') check(holds(await query(page, what)), `${where}: got ${await query(page, what)}`);
-      // The page runs in real time on a busy software renderer: leave it room.
-      else await waitForQuery(page, what, holds, 3000 * Number(seconds ?? 30) + 5000).catch((e) => {
+      // A busy software renderer may draw few frames a second: leave it room.
+      const timeoutMs = command === 'expect' ? 0 : 3000 * Number(seconds ?? 30) + 5000;
+      await untilInPage(page, what, op, want, timeoutMs).catch((e) => {
         throw new Error(`${where}: ${e.message}`);
       });
     } else if (command === 'frames' || command === 'hold') {
-      await animationFrames(page, Number(args[0]));
+      await gameFrames(page, Number(args[0]));
     } else if (command === 'wait') {
-      await page.waitForTimeout(1000 * Number(args[0]));
+      await gameFrames(page, Math.round(60 * Number(args[0])));
     } else if (command === 'tap') {
       const p = await screenPosition(page, args[0]);
       await finger.start(p.x, p.y);
@@ -1053,14 +1057,23 @@ async function playWalk(game, scene) {
       await finger.start(at.x, at.y);
     } else if (command === 'moveto') {
       const to = await screenPosition(page, args[0]);
-      const steps = Math.max(1, Math.round(Number(args[1] ?? 1) / 2));
-      for (let i = 1; i <= steps; ++i) await finger.move(at.x + ((to.x - at.x) * i) / steps, at.y + ((to.y - at.y) * i) / steps);
+      // A move every few frames: each costs the browser a round trip or two.
+      const frames = Number(args[1] ?? 1);
+      const steps = Math.max(1, Math.round(frames / 5));
+      for (let i = 1; i <= steps; ++i) {
+        const [x, y] = [at.x + ((to.x - at.x) * i) / steps, at.y + ((to.y - at.y) * i) / steps];
+        await finger.move(x, y, Math.max(1, Math.round(frames / steps)));
+      }
       at = to;
     } else if (command === 'release') {
       await finger.end(at.x, at.y);
       at = null;
     } else if (command === 'screenshot') {
-      await picture(page, `whole-game-${args[0]}`);
+      // A picture takes the browser a moment: one game frame to a browser frame
+      // meanwhile, so that no more of the scene passes than in real time.
+      await page.evaluate(() => garage.awaitStep(() => true));
+      await picture(page, `whole-game-${args[0]}`, 'css');
+      await page.evaluate(() => garage.awaitStep(null));
     } else {
       throw new Error(`${where}: the browser walk does not know "${command}"`);
     }
@@ -1072,11 +1085,14 @@ cases.push({
   slow: true,
   about: 'the whole game by touch on a phone, from the play button through every scene to the end scene\'s replay',
   async run(env) {
-    const game = await env.open(PHONE_LANDSCAPE, '?ads=nofill');
+    const game = await env.open(PHONE_LANDSCAPE, fast('?ads=nofill'));
     const { page } = game;
     for (const [index, scene] of WALK_SCENES.entries()) {
       check((await query(page, 'scene')) === index, `${scene}: the game is in scene ${await query(page, 'scene')}`);
+      const [wall, gameTime] = [Date.now(), await query(page, 'time')];
       await playWalk(game, scene);
+      console.log(`    ${scene}: ${((Date.now() - wall) / 1000).toFixed(1)} s ` +
+                  `(${((await query(page, 'time')) - gameTime).toFixed(1)} s of game)`);
     }
     check((await query(page, 'state.blue')) === true && (await query(page, 'state.tyre7')) === true,
       'the end scene came without the walkthrough\'s blue paint and tyre 7');
@@ -1100,6 +1116,8 @@ try {
     if (only ? c.name !== only : c.slow) continue;
     const contexts = [];
     const env = {
+      browser,
+      url,
       adopt: (context) => contexts.push(context),
       open: async (options, search = '', initScript = null, beforeLoad = null) => {
         const game = await openGame(browser, url, options, search, initScript, beforeLoad);

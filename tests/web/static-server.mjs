@@ -80,6 +80,9 @@ export function startServer(directory, port = 0, { cacheSeconds = 0 } = {}) {
       ...(packed ? { 'Content-Encoding': 'gzip' } : {}),
       Vary: 'Accept-Encoding',
       'Cache-Control': cacheSeconds > 0 ? `max-age=${cacheSeconds}` : 'no-cache',
+      // No other site may show the game inside a frame of its own (the page's
+      // meta policy cannot say this: only a header can).
+      'Content-Security-Policy': "frame-ancestors 'self'",
     });
     if (request.method === 'HEAD') response.end();
     // A file may vanish after its stat (a test's site folder removed while the page

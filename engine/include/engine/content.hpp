@@ -70,7 +70,20 @@
 
 namespace eng {
 
+class BehaviourRegistry;
+class ImageLibrary;
 class World;
+
+// What reading a scene file needs of the engine. Reading only reads: image
+// references are resolved in the library (a collection's catalogue is read on
+// its first use), behaviours are made from the registry, and sound and font
+// files are looked for under the asset folder; nothing is loaded, played or
+// built until World::enter_scene builds a scene that was read whole.
+struct ContentContext {
+    ImageLibrary& images;
+    const BehaviourRegistry& registry;
+    std::string asset_root;
+};
 
 struct ObjectContent : Components {
     std::string name, tag;
@@ -87,12 +100,17 @@ struct SceneContent {
 };
 
 // Reads and checks a scene file; false with the error when it is refused.
-bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error);
+bool read_scene_content(const std::string& path, const ContentContext& context, SceneContent& out,
+                        std::string& error);
 // The same for a file's text already in memory; file names it in the error.
+bool read_scene_text(std::string_view text, const std::string& file, const ContentContext& context,
+                     SceneContent& out, std::string& error);
+// The same against a world's images, behaviour types and assets (world.cpp).
+bool read_scene_content(const std::string& path, World& world, SceneContent& out, std::string& error);
 bool read_scene_text(std::string_view text, const std::string& file, World& world, SceneContent& out,
                      std::string& error);
-// Builds the objects into the world (consuming the content); the behaviours
-// made, in load order, are appended to loaded.
-void instantiate_scene_content(SceneContent& content, World& world, std::vector<Behaviour*>& loaded);
+
+// The file of a sound named in content.
+std::string sound_file(const std::string& asset_root, std::string_view sound);
 
 }  // namespace eng

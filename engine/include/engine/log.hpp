@@ -1,5 +1,5 @@
-// The debug log: every line goes to stderr and to an in-memory list that tests
-// and the scenario runner read. Any thread may write: the advertising networks
+// The debug log: every line goes to stderr and to an in-memory list (of the
+// newest kMaxLines) that tests and the scenario runner read. Any thread may write: the advertising networks
 // report from their own threads.
 #pragma once
 
@@ -13,6 +13,10 @@ namespace eng {
 
 class Log {
 public:
+    // The newest lines kept in memory: past this many, the oldest half goes
+    // (echoed already), so that the log of a day's play stays small.
+    static constexpr std::size_t kMaxLines = 2000;
+
     void write(std::string_view line);
     // Room for that many more lines, made now (a scene is loading) so that
     // writing them while playing does not go to the heap.
@@ -28,6 +32,8 @@ public:
     // frame wrote is since(written() taken before it).
     std::uint64_t written() const;
     std::vector<std::string> since(std::uint64_t mark) const;
+    // Lines let go of, oldest first, to keep to kMaxLines.
+    std::size_t dropped() const;
     void clear();
     void set_echo(bool echo);
 
@@ -37,6 +43,7 @@ private:
     std::vector<std::string> spare_;  // empty strings with room for a line, taken by write
     std::uint64_t written_ = 0;
     bool echo_ = true;
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace eng

@@ -49,10 +49,17 @@ public:
     void submit(const DrawQuad& quad);
     void end();
 
+    // Frames are still sent to GL whole (every draw call, every upload), but no
+    // pixel is drawn, not even the clear: for benchmarks that walk many frames
+    // for their draw calls and overdraw on a software rasteriser.
+    void set_counting_only(bool on);
+
     int draw_calls() const;  // in the last frame
     // Pixels the last frame's quads covered (each clipped to the screen),
     // overlaps counted as often as they are drawn: over the screen's pixels, the overdraw.
+    // Counted only while statistics are on (tests and benchmarks; the game switches them off).
     double pixels_drawn() const;
+    void set_statistics(bool on);
 
     // A 1x1 white texture: with a quad's colour it draws a flat rectangle.
     unsigned white_texture() const;

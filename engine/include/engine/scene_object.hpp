@@ -14,6 +14,7 @@
 namespace eng {
 
 class Behaviour;
+class TweenSystem;
 class World;
 
 class SceneObject : public Components {
@@ -40,6 +41,9 @@ public:
     const std::vector<SceneObject*>& children() const { return children_; }
     // Re-parents; with keep_world the object stays where it is on screen.
     void set_parent(SceneObject* parent, bool keep_world);
+    // Counts every change of parent of any object: what keeps a note of who
+    // has a parent (the tweens) looks again when it moved.
+    static std::uint64_t hierarchy_changes();
 
     // Active and every ancestor active.
     bool active_in_hierarchy() const;
@@ -70,8 +74,11 @@ public:
     bool persistent() const { return persistent_; }
     bool destroy_pending() const { return destroy_pending_; }
 
+    static constexpr std::uint32_t kNoTween = 0xffffffffu;
+
 private:
     friend class World;
+    friend class TweenSystem;
     World* world_;
     std::uint64_t id_;
     SceneObject* parent_ = nullptr;
@@ -79,6 +86,9 @@ private:
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     bool persistent_ = false;
     bool destroy_pending_ = false;
+    // The index of the running tween of each kind in the tween system's list,
+    // so that a new tween finds the one it replaces at once.
+    std::uint32_t running_tween_[4] = {kNoTween, kNoTween, kNoTween, kNoTween};
 };
 
 }  // namespace eng

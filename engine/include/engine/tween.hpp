@@ -34,13 +34,13 @@ constexpr unsigned char kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAllAxes = 7;
 struct TweenRequest {
     TweenKind kind = TweenKind::Move;
     unsigned char axes = kAllAxes;
-    Vec3 target{0, 0, 0};   // for shake-scale: the strength per axis
-    float time = -1;        // seconds; < 0: not given
-    float speed = -1;       // units (degrees) per second; < 0: not given
+    Vec3 target{0, 0, 0};  // for shake-scale: the strength per axis
+    float time = -1;       // seconds; < 0: not given
+    float speed = -1;      // units (degrees) per second; < 0: not given
     float delay = 0;
     Easing easing = Easing::OutExpo;
     LoopMode loop = LoopMode::None;
-    bool local = false;     // moves only: parent's coordinates instead of world
+    bool local = false;         // moves only: parent's coordinates instead of world
     OperationName on_complete;  // operation of the requester, called once at the end
 
     bool same_parameters(const TweenRequest& o) const;
@@ -72,7 +72,7 @@ public:
     // Drops the completions asked by a behaviour that is being removed.
     void forget_requester(const Behaviour* requester);
 
-    std::size_t count() const;                          // running, paused or waiting
+    std::size_t count() const;  // running, paused or waiting
     std::size_t count_on(const SceneObject& object) const;
     bool running(const SceneObject& object, TweenKind kind) const;  // begun, not paused
 
@@ -85,12 +85,21 @@ private:
     // when tweens begin, pause or end.
     struct Tween;
     struct Origin;
-    bool begin_among_others(Tween& t, const Origin& o, std::size_t self);
+    bool begin_among_others(Tween& t, Origin& o, std::size_t self);
+    bool is_rival(std::size_t i, std::size_t self, const SceneObject* object, TweenKind kind, Ticks at) const;
+    void mark_removed(std::size_t i);
+    void first_step(std::size_t i, Ticks now);
     template <class Gone>
     void drop_if(Gone gone);
     void collect_finished();
+    void refresh_parents();
+    // Where the object keeps the index of its running tween of a kind.
+    static std::uint32_t& slot_of(SceneObject& object, TweenKind kind);
 
     Random& random_;
+    std::size_t removed_ = 0;           // marked Removed, still in the lists until the next step
+    std::size_t displaced_ = 0;         // running tweens that are not in their object's slot
+    std::uint64_t hierarchy_seen_ = 0;  // SceneObject::hierarchy_changes() at the last refresh_parents
     std::vector<Origin> origins_;
     std::vector<std::pair<Ticks, std::size_t>> ended_;  // (end, index) of those to report
     std::vector<Tween> tweens_;

@@ -42,6 +42,7 @@
 namespace eng {
 
 class Renderer;
+struct ObjectContent;
 struct SceneContent;
 
 class World : private TweenCompletionSink, private ScheduleSink, private TouchSink {
@@ -209,6 +210,7 @@ public:
     platform::Audio& audio() { return platform_.audio(); }
     platform::Platform& platform() { return platform_; }
     const std::string& asset_root() const { return asset_root_; }
+    const std::string& font_dir() const { return font_dir_; }  // the .ttf files
     const BehaviourRegistry& registry() const { return registry_; }
     // The words shown, in one language: the scenes loaded from now on show
     // theirs in it. False (English kept) for a code without a table; a text
@@ -248,6 +250,7 @@ private:
     void destroy_now(const std::vector<SceneObject*>& doomed);
     // Ends the current scene (keeping persistent objects) and builds content as scene index.
     void enter_scene(SceneContent& content, int index);
+    void build(ObjectContent& content, SceneObject* parent, std::vector<Behaviour*>& loaded);
     void show_refused_scene();
     void start_behaviours(const std::vector<Behaviour*>& loaded);
     std::string scene_path(int index) const;
@@ -256,6 +259,7 @@ private:
     Log& log_;
     const BehaviourRegistry& registry_;
     std::string asset_root_;
+    std::string font_dir_;  // made once: drawing asks for it at every label
     TextTable texts_;
     Random random_;
     TweenSystem tweens_;

@@ -39,7 +39,8 @@ void premultiply(std::uint8_t* p, std::size_t pixels) {
     }
 }
 
-// The whole image at once (interlaced files, and where there is no libpng).
+#ifndef GARAGE_HAVE_LIBPNG
+// The whole image at once, where there is no libpng (the web's own pages).
 bool read_whole(const std::string& path, const ImageBegin& begin, const ImageBand& band, std::string& error) {
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
@@ -53,10 +54,12 @@ bool read_whole(const std::string& path, const ImageBegin& begin, const ImageBan
     stbi_image_free(pixels);
     return ok;
 }
+#endif
 
 #ifdef GARAGE_HAVE_LIBPNG
 // Rows handed over this many at a time: 64 rows of a 2048-pixel page are 512 KB.
 constexpr int kBandRows = 64;
+constexpr png_uint_32 kMaxImageSide = 16384;
 
 struct PngReader {
     png_structp png = nullptr;
@@ -92,13 +95,27 @@ bool read_bands(PngReader& r, std::vector<std::uint8_t>& rows, std::vector<png_b
     return true;
 }
 
+// An interlaced image comes whole: its passes cover every row.
+bool read_interlaced(PngReader& r, std::vector<std::uint8_t>& rows, std::vector<png_bytep>& pointers,
+                     int width, int height, const ImageBand& band) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    for (int i = 0; i < height; ++i) pointers[i] = rows.data() + static_cast<std::size_t>(i) * width * 4;
+    png_read_image(r.png, pointers.data());
+    premultiply(rows.data(), static_cast<std::size_t>(width) * height);
+    band(rows.data(), 0, height);
+    return true;
+}
+
 // The header, with the reader set to give 8-bit RGBA whatever the file holds.
 bool read_header(PngReader& r, bool& interlaced, int& width, int& height) {
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_init_io(r.png, r.file);
+    // Far beyond any page: a header that claims more is refused before anything is made for it.
+    png_set_user_limits(r.png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(r.png, 8u << 20);
     png_read_info(r.png, r.info);
     interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
-    if (interlaced) return true;
+    if (interlaced) png_set_interlace_handling(r.png);
     png_set_expand(r.png);
     png_set_strip_16(r.png);
     png_set_gray_to_rgb(r.png);
@@ -129,8 +146,14 @@ bool read_image_premultiplied(const std::string& path, const ImageBegin& begin, 
     int width = 0, height = 0;
     if (!read_header(r, interlaced, width, height))
         return error = "cannot load image " + path + ": " + r.message, false;
-    if (interlaced) return read_whole(path, begin, band, error);
     if (!begin(width, height, error)) return false;
+    if (interlaced) {
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * 4 * height);
+        std::vector<png_bytep> pointers(static_cast<std::size_t>(height));
+        if (!read_interlaced(r, rows, pointers, width, height, band))
+            return error = "cannot load image " + path + ": " + r.message, false;
+        return true;
+    }
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * 4 * kBandRows);
     std::vector<png_bytep> pointers(kBandRows);
     if (!read_bands(r, rows, pointers, width, height, band))

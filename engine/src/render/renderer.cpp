@@ -1,8 +1,10 @@
-// The sprite batcher. Quads are collected into one vertex array; quads with
-// the same texture become one draw call. A quad may join an earlier batch of
-// its texture when it overlaps nothing drawn in between: quads that share no
-// pixel can be drawn in either order, so the picture stays the same while a
-// scene's pages and its text stop breaking each other's runs. Nothing is clipped: what
+// The sprite batcher. Quads are collected into one vertex array; a draw call
+// binds up to kTextureUnits textures at once (a scene's pages, the shared
+// page, the text page, the white one, the ads') and each quad says which of
+// them it samples, so a change of texture does not end a draw call. A quad
+// may join an earlier batch when it overlaps nothing drawn in between: quads
+// that share no pixel can be drawn in either order, so the picture stays the
+// same while more than a batch's textures stop breaking each other's runs. Nothing is clipped: what
 // lies past the design area is drawn up to the screen's edge. Vertices
 // carry world positions, the shader scales them by the camera, so nothing is
 // transformed on the CPU twice.
@@ -32,42 +34,69 @@ constexpr std::size_t kTextCacheSize = 128;
 // texture and join each other's draw calls; a text too big for it gets a texture of its own.
 constexpr int kTextPageSize = 1024;
 
+// Textures one draw call binds: the least every GLES2 and WebGL 1 device has.
+constexpr int kTextureUnits = 8;
+
 const char* kVertexShader = R"(#version 100
 attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
+attribute float a_unit;
 uniform vec2 u_scale;
 uniform vec2 u_offset;
 varying vec2 v_uv;
 varying vec4 v_color;
+varying float v_unit;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_unit = a_unit;
     gl_Position = vec4(a_position * u_scale + u_offset, 0.0, 1.0);
 }
 )";
 
+// A quad's four corners carry the same unit, so every pixel of it takes one
+// branch and samples one texture (GLSL ES 1.00 indexes samplers by constants only).
 const char* kFragmentShader = R"(#version 100
 precision mediump float;
-uniform sampler2D u_texture;
+uniform sampler2D u_textures[8];
 varying vec2 v_uv;
 varying vec4 v_color;
+varying float v_unit;
 void main() {
-    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+    vec4 c;
+    if (v_unit < 3.5) {
+        if (v_unit < 1.5) c = v_unit < 0.5 ? texture2D(u_textures[0], v_uv) : texture2D(u_textures[1], v_uv);
+        else c = v_unit < 2.5 ? texture2D(u_textures[2], v_uv) : texture2D(u_textures[3], v_uv);
+    } else {
+        if (v_unit < 5.5) c = v_unit < 4.5 ? texture2D(u_textures[4], v_uv) : texture2D(u_textures[5], v_uv);
+        else c = v_unit < 6.5 ? texture2D(u_textures[6], v_uv) : texture2D(u_textures[7], v_uv);
+    }
+    gl_FragColor = c * v_color;
 }
 )";
 
-enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2, kUnit = 3 };
 
 struct Vertex {
     float x, y, u, v;
     std::uint8_t r, g, b, a;  // premultiplied
+    std::uint8_t unit;        // which of its batch's textures
+    std::uint8_t unused[3];
 };
 
 struct Batch {
-    unsigned texture;
+    unsigned textures[kTextureUnits];
+    int texture_count;
     int first_quad, quads;
     Rect bounds;  // of every quad in it, a pixel wider on each side
+
+    // The unit the texture is bound to in this batch; -1 when it is not.
+    int unit_of(unsigned texture) const {
+        for (int u = 0; u < texture_count; ++u)
+            if (textures[u] == texture) return u;
+        return -1;
+    }
 };
 
 // A quad waiting for its batch's place in the vertex array.
@@ -165,8 +194,9 @@ GLuint make_texture(const std::uint8_t* rgba, int width, int height, GLuint reus
 
 struct Renderer::Impl {
     bool ready = false;
+    bool counting_only = false;
     GLuint program = 0, vertex_buffer = 0, index_buffer = 0, white = 0;
-    GLint u_scale = -1, u_offset = -1, u_texture = -1;
+    GLint u_scale = -1, u_offset = -1, u_textures = -1;
     GLint max_texture_size = 0;
 
     std::vector<QueuedQuad> queued;  // in arrival order
@@ -174,6 +204,7 @@ struct Renderer::Impl {
     std::vector<Batch> batches;
     int draw_calls = 0;
     double pixels_drawn = 0;
+    bool statistics = true;
     float pixels_per_unit = 1;
     Rect screen_world;  // the screen in world units
     std::uint64_t frame = 0;
@@ -211,9 +242,13 @@ struct Renderer::Impl {
         queued.clear();
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                         vertices.data());
-        unsigned bound = ~0u;
         for (const Batch& b : batches) {
-            if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
+            // Uploads between two flushes bind on unit 0: every unit is bound afresh.
+            for (int u = 0; u < kTextureUnits; ++u) {
+                glActiveTexture(GL_TEXTURE0 + u);
+                glBindTexture(GL_TEXTURE_2D, u < b.texture_count ? b.textures[u] : white);
+            }
+            glActiveTexture(GL_TEXTURE0);
             auto offset = static_cast<std::uintptr_t>(b.first_quad) * 6 * sizeof(GLushort);
             glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(offset));
@@ -357,6 +392,7 @@ bool Renderer::init(std::string& error) {
     glBindAttribLocation(m.program, kPosition, "a_position");
     glBindAttribLocation(m.program, kUv, "a_uv");
     glBindAttribLocation(m.program, kColor, "a_color");
+    glBindAttribLocation(m.program, kUnit, "a_unit");
     glLinkProgram(m.program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -372,7 +408,7 @@ bool Renderer::init(std::string& error) {
     }
     m.u_scale = glGetUniformLocation(m.program, "u_scale");
     m.u_offset = glGetUniformLocation(m.program, "u_offset");
-    m.u_texture = glGetUniformLocation(m.program, "u_texture");
+    m.u_textures = glGetUniformLocation(m.program, "u_textures");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m.max_texture_size);
 
     // Every quad is two triangles over its four corners, so the indices never change.
@@ -534,6 +570,10 @@ void Renderer::prepare_text(TextLabel& label, const std::string& font_dir) {
     m.trim_texts();
 }
 
+void Renderer::set_counting_only(bool on) {
+    impl_->counting_only = on;
+}
+
 void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float clear_b) {
     Impl& m = *impl_;
     m.draw_calls = 0;
@@ -545,7 +585,12 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     if (!m.ready) return;
     const int w = camera.screen_width, h = camera.screen_height;
     glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
+    if (m.counting_only) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(clear_r, clear_g, clear_b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -562,7 +607,8 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     // The world's origin sits in the middle of the safe area, not always of the screen.
     const Vec2 c = camera.centre();
     glUniform2f(m.u_offset, w > 0 ? 2 * c.x / w - 1 : 0, h > 0 ? 1 - 2 * c.y / h : 0);
-    glUniform1i(m.u_texture, 0);
+    const GLint units[kTextureUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(m.u_textures, kTextureUnits, units);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertex_buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.index_buffer);
@@ -570,12 +616,15 @@ void Renderer::begin(const Camera& camera, float clear_r, float clear_g, float c
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kUnit);
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(kUnit, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, unit)));
 }
 
 void Renderer::submit(const DrawQuad& quad) {
@@ -594,17 +643,24 @@ void Renderer::submit(const DrawQuad& quad) {
     const float a = std::clamp(quad.a, 0.0f, 1.0f);
     const std::uint8_t al = to_byte(a);
     if (al == 0 || !overlap(box, m.screen_world)) return;
-    // The latest batch of this texture that nothing drawn after it overlaps.
+    // The latest batch that holds this texture, or has a unit free for it,
+    // that nothing drawn after it overlaps.
     std::size_t target = m.batches.size();
     for (std::size_t i = m.batches.size(), looked = 0; i-- > 0 && looked < kLookBack; ++looked) {
-        if (m.batches[i].texture == quad.texture) {
+        const Batch& b = m.batches[i];
+        if (b.unit_of(quad.texture) >= 0 || b.texture_count < kTextureUnits) {
             target = i;
             break;
         }
-        if (overlap(m.batches[i].bounds, box)) break;
+        if (overlap(b.bounds, box)) break;
     }
-    if (target == m.batches.size()) m.batches.push_back({quad.texture, 0, 0, box});
+    if (target == m.batches.size()) m.batches.push_back({{}, 0, 0, 0, box});
     Batch& batch = m.batches[target];
+    int unit = batch.unit_of(quad.texture);
+    if (unit < 0) {
+        unit = batch.texture_count++;
+        batch.textures[unit] = quad.texture;
+    }
     ++batch.quads;
     batch.bounds = union_of(batch.bounds, box);
     QueuedQuad& queued = m.queued.emplace_back();
@@ -613,9 +669,24 @@ void Renderer::submit(const DrawQuad& quad) {
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};  // corners go bottom-left, anticlockwise
     for (int c = 0; c < 4; ++c)
-        queued.corners[c] = {quad.corners[c].x, quad.corners[c].y, us[c], vs[c], r, g, b, al};
-    const float k = m.pixels_per_unit;
-    m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+        queued.corners[c] = {quad.corners[c].x,
+                             quad.corners[c].y,
+                             us[c],
+                             vs[c],
+                             r,
+                             g,
+                             b,
+                             al,
+                             static_cast<std::uint8_t>(unit),
+                             {}};
+    if (m.statistics) {
+        const float k = m.pixels_per_unit;
+        m.pixels_drawn += clipped_area(quad.corners, m.screen_world) * k * k;
+    }
+}
+
+void Renderer::set_statistics(bool on) {
+    impl_->statistics = on;
 }
 
 double Renderer::pixels_drawn() const {

@@ -18,6 +18,10 @@ namespace {
 
 // Antialiased edges and overhanging glyphs (a slanted f) need room at the sides.
 constexpr int kSidePadding = 2;
+// A glyph many lines tall is a damaged one, and is left out; no text is drawn
+// wider or taller than any GPU's texture.
+constexpr int kMaxGlyphSide = 8 * TextRasteriser::kLinePixels;
+constexpr float kMaxTextSide = 16384;
 
 void decode_utf8(const std::string& text, std::vector<std::uint32_t>& out) {
     out.clear();
@@ -136,7 +140,8 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
         Line line{begin, end, 0, face.shape(codepoints_, begin, end, placed_)};
         for (const PlacedGlyph& g : placed_) {
             GlyphBox b = face.box(g.id, g.pen - std::floor(g.pen));
-            if (b.width() <= 0 || b.height() <= 0) continue;
+            if (b.width() <= 0 || b.height() <= 0 || b.width() > kMaxGlyphSide || b.height() > kMaxGlyphSide)
+                continue;
             line.left = std::min(line.left, std::floor(g.pen) + b.x0);
             line.right = std::max(line.right, std::floor(g.pen) + b.x1);
         }
@@ -146,6 +151,12 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
     }
     float widest = 0;
     for (const Line& l : lines) widest = std::max(widest, l.right - l.left);
+    // A damaged font's glyphs and advances can be of any size: a text beyond
+    // any texture is refused, not allocated.
+    if (!(widest < kMaxTextSide && line_step * lines.size() < kMaxTextSide)) {
+        error = "the text \"" + text.substr(0, 32) + "\" is too large to draw";
+        return false;
+    }
     width = static_cast<int>(std::ceil(widest)) + 2 * kSidePadding;
     height = static_cast<int>(std::ceil(face.ascent - face.descent + line_step * (lines.size() - 1)));
     coverage_.assign(static_cast<std::size_t>(width) * height, 0);
@@ -163,7 +174,7 @@ bool TextRasteriser::rasterise(const std::string& text, const std::string& font_
             float sub = g.pen - std::floor(g.pen);
             GlyphBox b = face.box(g.id, sub);
             int gw = b.width(), gh = b.height();
-            if (gw <= 0 || gh <= 0) continue;
+            if (gw <= 0 || gh <= 0 || gw > kMaxGlyphSide || gh > kMaxGlyphSide) continue;
             glyph_.assign(static_cast<std::size_t>(gw) * gh, 0);
             face.draw(g.id, sub, b, glyph_.data());
             int ox = static_cast<int>(start + std::floor(g.pen)) + b.x0, oy = baseline + b.y0;

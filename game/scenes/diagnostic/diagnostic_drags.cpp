@@ -1,7 +1,7 @@
 // The diagnostic scene's drag: a large tyre (tagged "tyre") comes on top with
 // the machine's hint while held, and lands on the balancing machine ("rect1"),
 // where it loses its drag and calls its balancing.
-#include "game/scenes/diagnostic/diagnostic_test.hpp"
+#include "game/scenes/diagnostic/diagnostic.hpp"
 
 namespace game {
 namespace {

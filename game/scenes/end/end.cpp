@@ -106,8 +106,8 @@ Routine End::endSceneAction() {
     play("comp");
     set_scale("Animation", 1, 1, 0);
     animate("Animation");
-    add_effect<ButtonEffect>("homeButton");
-    add_effect<ButtonEffect>("reloadButton");
+    add_behaviour<ButtonEffect>("homeButton");
+    add_behaviour<ButtonEffect>("reloadButton");
 }
 
 void End::homeButton() {

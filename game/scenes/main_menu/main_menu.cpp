@@ -3,16 +3,13 @@
 #include "game/ads/ad_controller.hpp"
 #include "game/ads/grown_up_gate.hpp"
 #include "game/core/scene_table.hpp"
+#include "game/deployment_settings.hpp"
 #include "game/effects/effects.hpp"
-
-#ifndef GARAGE_STORE_URL
-#define GARAGE_STORE_URL "https://example.com/little-garage"
-#endif
 
 namespace game {
 
 const char* store_page_address() {
-    return GARAGE_STORE_URL;
+    return deployment::store_url;
 }
 
 namespace {
@@ -53,11 +50,11 @@ Routine MainMenu::mainMenuAction() {
     play("titleArrival");
     co_await wait(1.2);
 
-    add_effect<ArrowEffect>("title");
+    add_behaviour<ArrowEffect>("title");
     move("character").x(-2.924811f).time(0.5f).ease(Easing::OutBack);
     co_await wait(0.5);
 
-    add_effect<ArrowEffect>("character");
+    add_behaviour<ArrowEffect>("character");
     play("characterArrival");
     scale("playButton").x(1).y(1).time(0.5f).ease(Easing::OutBounce);
     scale("rateusButton").x(1).y(1).time(0.5f).ease(Easing::OutBounce);
@@ -67,8 +64,8 @@ Routine MainMenu::mainMenuAction() {
 
     touch_box("playButton", 1, 1);
     touch_box("rateusButton", 1, 1);
-    add_effect<ButtonEffect>("playButton");
-    add_effect<ButtonEffect>("rateusButton");
+    add_behaviour<ButtonEffect>("playButton");
+    add_behaviour<ButtonEffect>("rateusButton");
 }
 
 void MainMenu::playButton() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/game_manager.hpp"
+#include "game/core/operation_family.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
@@ -90,16 +91,12 @@ constexpr std::string_view kOwnObjects[] = {
     "finalSound",    "stars",        "stars1",     "stars2",
 };
 
-template <int... I>
-void add_colour_operations(eng::OperationTable& table, std::integer_sequence<int, I...>) {
-    (table.push_back(eng::op(kColours[I].button, &PaintCar::btnColour<I>)), ...);
-    (table.push_back(eng::op(kColours[I].finish, &PaintCar::carColourAction<I>)), ...);
-}
-
-template <int... I>
-void add_time_operations(eng::OperationTable& table, std::integer_sequence<int, I...>) {
-    (table.push_back(eng::op(kTimes[I].button, &PaintCar::btnTime<I>)), ...);
-}
+constexpr OperationFamily<PaintCar, &PaintCar::chooseColour, PaintCar::kColourCount> kColourButtons{
+    names_of(kColours, &ColourRow::button)};
+constexpr OperationFamily<PaintCar, &PaintCar::finishColour, PaintCar::kColourCount> kColourFinishes{
+    names_of(kColours, &ColourRow::finish)};
+constexpr OperationFamily<PaintCar, &PaintCar::chooseTime, PaintCar::kTimeCount> kTimeButtons{
+    names_of(kTimes, &TimeRow::button)};
 
 }  // namespace
 
@@ -136,8 +133,9 @@ const eng::OperationTable& PaintCar::operations() const {
             eng::op("nextButton2", &PaintCar::nextButton2),
             eng::op("next", &PaintCar::next),
         };
-        add_colour_operations(t, std::make_integer_sequence<int, kColourCount>{});
-        add_time_operations(t, std::make_integer_sequence<int, kTimeCount>{});
+        kColourButtons.add_to(t);
+        kColourFinishes.add_to(t);
+        kTimeButtons.add_to(t);
         return t;
     }();
     return table;

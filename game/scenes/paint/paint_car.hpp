@@ -25,18 +25,8 @@ public:
     void showMsgDialouge();
     void playMsgSound1();
     void indication1();
-    // The colour buttons' handlers (btnRed ...): colour C of the colour table.
-    template <int C>
-    void btnColour() {
-        chooseColour(C);
-    }
     void pipeAction();
     void setPipeCheck();
-    // The finishing methods (carRedAction ...), due 4 s after the paint starts.
-    template <int C>
-    void carColourAction() {
-        finishColour(C);
-    }
     void celebrations();
     void shownextButton();
     void option();
@@ -45,11 +35,6 @@ public:
     void nextButton();
     void playMsgSound2();
     void indication2();
-    // The time keys' handlers (btn_1_hour ...): key T of the time table.
-    template <int T>
-    void btnTime() {
-        chooseTime(T);
-    }
     void machineButton();
     Routine chargeBattery();
     void finalCelebrations();
@@ -57,10 +42,14 @@ public:
     void nextButton2();
     void next();
 
-private:
+    // The twins of the colour and time tables, by their row: the colour buttons'
+    // handlers (btnRed ...), the paints' finishes (carRedAction ..., due 4 s after
+    // the paint starts) and the time keys' handlers (btn_1_hour ...).
     void chooseColour(int c);
     void finishColour(int c);
     void chooseTime(int t);
+
+private:
     void setColourButtons(bool enabled);
     void setTimeButtons(bool enabled);
 };

@@ -75,57 +75,39 @@ std::span<const std::string_view> RepairCar::required_objects() const {
 }
 
 const eng::OperationTable& RepairCar::operations() const {
-    static const eng::OperationTable table = {
-        eng::op("playMsgSound1", &RepairCar::playMsgSound1),
-        eng::op("showPipe", &RepairCar::showPipe),
-        eng::op("applyPipeDrag", &RepairCar::applyPipeDrag),
-        eng::op("waterPipe", &RepairCar::waterPipe),
-        eng::op("pipeAction", &RepairCar::pipeAction),
-        eng::op("mud1", &RepairCar::mud1),
-        eng::op("mud2", &RepairCar::mud2),
-        eng::op("mud3", &RepairCar::mud3),
-        eng::op("mud4", &RepairCar::mud4),
-        eng::op("showBrush", &RepairCar::showBrush),
-        eng::op("whitener1", &RepairCar::whitener1),
-        eng::op("whitener2", &RepairCar::whitener2),
-        eng::op("stain1", &RepairCar::stain1),
-        eng::op("stain2", &RepairCar::stain2),
-        eng::op("btnMachine", &RepairCar::btnMachine),
-        eng::op("repairDamage1", &RepairCar::repairDamage1),
-        eng::op("repairDamage2", &RepairCar::repairDamage2),
-        eng::op("repairDamage3", &RepairCar::repairDamage3),
-        eng::op("handle", &RepairCar::handle),
-        eng::op("handle2", &RepairCar::handle2),
-        eng::op("removeDent1", &RepairCar::removeDent1),
-        eng::op("removeDent2", &RepairCar::removeDent2),
-        eng::op("removeDent3", &RepairCar::removeDent3),
-        eng::op("showScissor", &RepairCar::showScissor),
-        eng::op("applyScissorDrag", &RepairCar::applyScissorDrag),
-        eng::op("sizor1", &RepairCar::sizor1),
-        eng::op("sizor2", &RepairCar::sizor2),
-        eng::op("sizor3", &RepairCar::sizor3),
-        eng::op("sizor4", &RepairCar::sizor4),
-        eng::op("sizor1_action", &RepairCar::sizor1_action),
-        eng::op("sizor2_action", &RepairCar::sizor2_action),
-        eng::op("sizor3_action", &RepairCar::sizor3_action),
-        eng::op("sizor4_action", &RepairCar::sizor4_action),
-        eng::op("nail1", &RepairCar::nail1),
-        eng::op("nail2", &RepairCar::nail2),
-        eng::op("nail3", &RepairCar::nail3),
-        eng::op("nail4", &RepairCar::nail4),
-        eng::op("nail1_action", &RepairCar::nail1_action),
-        eng::op("nail2_action", &RepairCar::nail2_action),
-        eng::op("nail3_action", &RepairCar::nail3_action),
-        eng::op("nail4_action", &RepairCar::nail4_action),
-        eng::op("pumpLiver", &RepairCar::pumpLiver),
-        eng::op("airTyre1", &RepairCar::airTyre1),
-        eng::op("airTyre2", &RepairCar::airTyre2),
-        eng::op("finalCelebrations", &RepairCar::finalCelebrations),
-        eng::op("finalCelebrations2", &RepairCar::finalCelebrations2),
-        eng::op("shownextButton", &RepairCar::shownextButton),
-        eng::op("nextButton", &RepairCar::nextButton),
-        eng::op("next", &RepairCar::next),
-    };
+    static const eng::OperationTable table = [] {
+        eng::OperationTable t = {
+            eng::op("playMsgSound1", &RepairCar::playMsgSound1),
+            eng::op("showPipe", &RepairCar::showPipe),
+            eng::op("applyPipeDrag", &RepairCar::applyPipeDrag),
+            eng::op("waterPipe", &RepairCar::waterPipe),
+            eng::op("pipeAction", &RepairCar::pipeAction),
+            eng::op("mud4", &RepairCar::mud4),
+            eng::op("showBrush", &RepairCar::showBrush),
+            eng::op("whitener1", &RepairCar::whitener1),
+            eng::op("whitener2", &RepairCar::whitener2),
+            eng::op("stain1", &RepairCar::stain1),
+            eng::op("stain2", &RepairCar::stain2),
+            eng::op("btnMachine", &RepairCar::btnMachine),
+            eng::op("handle", &RepairCar::handle),
+            eng::op("handle2", &RepairCar::handle2),
+            eng::op("showScissor", &RepairCar::showScissor),
+            eng::op("applyScissorDrag", &RepairCar::applyScissorDrag),
+            eng::op("pumpLiver", &RepairCar::pumpLiver),
+            eng::op("finalCelebrations", &RepairCar::finalCelebrations),
+            eng::op("finalCelebrations2", &RepairCar::finalCelebrations2),
+            eng::op("shownextButton", &RepairCar::shownextButton),
+            eng::op("nextButton", &RepairCar::nextButton),
+            eng::op("next", &RepairCar::next),
+        };
+        kMudDone.add_to(t);
+        kRepairDamage.add_to(t);
+        kRemoveDent.add_to(t);
+        kNailSteps.add_to(t);
+        kNailStepActions.add_to(t);
+        kAirTyres.add_to(t);
+        return t;
+    }();
     return table;
 }
 
@@ -168,7 +150,7 @@ void RepairCar::showPipe() {
 
 void RepairCar::applyPipeDrag() {
     add_behaviour<Drag1>("pipe");
-    add_effect<ScaleBtnEffect>("pipe");
+    add_behaviour<ScaleBtnEffect>("pipe");
 }
 
 void RepairCar::waterPipe() {
@@ -192,7 +174,7 @@ Routine RepairCar::pipeAction() {
 
     show("indication1");
     add_behaviour<Drag>("sponch");
-    add_effect<ScaleBtnEffect>("sponch");
+    add_behaviour<ScaleBtnEffect>("sponch");
     state().mud1 = true;
 }
 
@@ -200,16 +182,6 @@ void RepairCar::unlock_mud(int area) {
     const MudStep& step = kMudSteps[area];
     state().*step.next_latch = true;
     show(step.hint);
-}
-
-void RepairCar::mud1() {
-    unlock_mud(0);
-}
-void RepairCar::mud2() {
-    unlock_mud(1);
-}
-void RepairCar::mud3() {
-    unlock_mud(2);
 }
 
 void RepairCar::mud4() {
@@ -230,7 +202,7 @@ Routine RepairCar::showBrush() {
     co_await wait(1);
 
     add_behaviour<Drag>("brush");
-    add_effect<ScaleBtnEffect>("brush");
+    add_behaviour<ScaleBtnEffect>("brush");
     state().whitener1 = true;
 }
 
@@ -270,7 +242,7 @@ void RepairCar::showScissor() {
 }
 
 void RepairCar::applyScissorDrag() {
-    add_effect<ScaleBtnEffect>("sizor");
+    add_behaviour<ScaleBtnEffect>("sizor");
     add_behaviour<Drag>("sizor");
 }
 
@@ -327,7 +299,7 @@ void RepairCar::start_motion(const Motion& m) {
         return;
     }
     {
-        Tween t = move(m.object);
+        TweenBuilder t = move(m.object);
         t.x(m.a).time(m.time).ease(Easing::Linear);
         if (!std::isnan(m.b)) t.y(m.b);
     }

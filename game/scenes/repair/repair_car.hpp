@@ -38,9 +38,6 @@ public:
     void applyPipeDrag();
     void waterPipe();
     Routine pipeAction();
-    void mud1();
-    void mud2();
-    void mud3();
     void mud4();
     Routine showBrush();
     void whitener1();
@@ -50,37 +47,13 @@ public:
 
     // repair machine and welding
     void btnMachine();
-    Routine repairDamage1();
-    Routine repairDamage2();
-    Routine repairDamage3();
     void handle();
     void handle2();
-    Routine removeDent1();
-    Routine removeDent2();
-    Routine removeDent3();
 
     // scissors, nails and tyres
     void showScissor();
     void applyScissorDrag();
-    void sizor1();
-    void sizor2();
-    void sizor3();
-    void sizor4();
-    Routine sizor1_action();
-    Routine sizor2_action();
-    Routine sizor3_action();
-    Routine sizor4_action();
-    void nail1();
-    void nail2();
-    void nail3();
-    void nail4();
-    Routine nail1_action();
-    Routine nail2_action();
-    Routine nail3_action();
-    Routine nail4_action();
     void pumpLiver();
-    Routine airTyre1();
-    Routine airTyre2();
 
     // the end of the scene
     void finalCelebrations();
@@ -89,7 +62,8 @@ public:
     void nextButton();
     void next();
 
-private:
+    // The twins, each family one member called with the twin's place in it
+    // (the operations mud1 ..., repairDamage1 ..., sizor1, nail1, ...; see repair_car.cpp).
     void unlock_mud(int area);
     Routine repair_damage(int spot);
     Routine remove_dent(int dent);
@@ -97,6 +71,7 @@ private:
     Routine nail_step_action(int step);
     Routine air_tyre(int tyre);
 
+private:
     // A finished tool (or the plate) that has left is put out of sight once it is
     // there: beside the design area, the widest screens would still show it.
     void hide_when_gone(std::string_view object, double after);

@@ -16,19 +16,7 @@ void RepairCar::btnMachine() {
     hide("indication7");
     // The shake runs until the fade of its spot stops the machine's tweens.
     shake("machine").x(0.01f).y(0.01f).time(0.25f).ease(Easing::Linear).loop();
-    if (count == 1) begin(&RepairCar::repairDamage1);
-    if (count == 2) begin(&RepairCar::repairDamage2);
-    if (count == 3) begin(&RepairCar::repairDamage3);
-}
-
-Routine RepairCar::repairDamage1() {
-    return repair_damage(0);
-}
-Routine RepairCar::repairDamage2() {
-    return repair_damage(1);
-}
-Routine RepairCar::repairDamage3() {
-    return repair_damage(2);
+    if (count >= 1 && count <= 3) begin(kRepairDamage.op(count - 1));
 }
 
 Routine RepairCar::repair_damage(int index) {
@@ -61,29 +49,19 @@ void RepairCar::handle() {
     if (weldCounter == 1) {
         disable("handle");
         hide("indWeld1");
-        begin(&RepairCar::removeDent1);
+        begin(kRemoveDent.op(0));
     }
     if (weldCounter == 2) {
         disable("handle");
         hide("indWeld2");
-        begin(&RepairCar::removeDent2);
+        begin(kRemoveDent.op(1));
     }
 }
 
 void RepairCar::handle2() {
     disable("handle2");
     hide("indWeld3");
-    begin(&RepairCar::removeDent3);
-}
-
-Routine RepairCar::removeDent1() {
-    return remove_dent(0);
-}
-Routine RepairCar::removeDent2() {
-    return remove_dent(1);
-}
-Routine RepairCar::removeDent3() {
-    return remove_dent(2);
+    begin(kRemoveDent.op(2));
 }
 
 Routine RepairCar::remove_dent(int index) {
@@ -119,7 +97,7 @@ Routine RepairCar::remove_dent(int index) {
     }
     // The spray bottle comes in for the stains, draggable while it still slides.
     move("sprayBottle").x(4.14f).time(1).ease(Easing::Linear);
-    add_effect<ScaleBtnEffect>("sprayBottle");
+    add_behaviour<ScaleBtnEffect>("sprayBottle");
     add_behaviour<Drag>("sprayBottle");
     GameManager::Instance()->stain1 = true;
 }

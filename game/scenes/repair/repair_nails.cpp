@@ -28,66 +28,12 @@ void hand_over(Script& s, std::string_view nail, std::string_view holder) {
 
 // --- the nail cycle: take, put, take, put, ... -------------------------------
 
-void RepairCar::sizor1() {
-    nail_step(0);
-}
-void RepairCar::nail1() {
-    nail_step(1);
-}
-void RepairCar::sizor2() {
-    nail_step(2);
-}
-void RepairCar::nail2() {
-    nail_step(3);
-}
-void RepairCar::sizor3() {
-    nail_step(4);
-}
-void RepairCar::nail3() {
-    nail_step(5);
-}
-void RepairCar::sizor4() {
-    nail_step(6);
-}
-void RepairCar::nail4() {
-    nail_step(7);
-}
-
-Routine RepairCar::sizor1_action() {
-    return nail_step_action(0);
-}
-Routine RepairCar::nail1_action() {
-    return nail_step_action(1);
-}
-Routine RepairCar::sizor2_action() {
-    return nail_step_action(2);
-}
-Routine RepairCar::nail2_action() {
-    return nail_step_action(3);
-}
-Routine RepairCar::sizor3_action() {
-    return nail_step_action(4);
-}
-Routine RepairCar::nail3_action() {
-    return nail_step_action(5);
-}
-Routine RepairCar::sizor4_action() {
-    return nail_step_action(6);
-}
-Routine RepairCar::nail4_action() {
-    return nail_step_action(7);
-}
-
 // The drag has let go of the scissors on a tyre or on the plate: they snap to
 // the nail or to the plate, then the step's routine of the same number goes on.
 void RepairCar::nail_step(int index) {
-    static const eng::OpRef kActions[] = {&RepairCar::sizor1_action, &RepairCar::nail1_action,
-                                          &RepairCar::sizor2_action, &RepairCar::nail2_action,
-                                          &RepairCar::sizor3_action, &RepairCar::nail3_action,
-                                          &RepairCar::sizor4_action, &RepairCar::nail4_action};
     const NailStep& step = kNailCycle[index];
-    Tween t = move("sizor");
-    t.x(step.snap_x).y(step.snap_y).time(0.25f).ease(Easing::Linear).then(kActions[index]);
+    TweenBuilder t = move("sizor");
+    t.x(step.snap_x).y(step.snap_y).time(0.25f).ease(Easing::Linear).then(kNailStepActions.op(index));
     if (step.snap_local) t.local();
 }
 
@@ -130,15 +76,7 @@ void RepairCar::pumpLiver() {
     disable("pumpLiver");
     hide("indication11");
     hide("indication12");
-    if (pumpCounter == 1) begin(&RepairCar::airTyre1);
-    if (pumpCounter == 2) begin(&RepairCar::airTyre2);
-}
-
-Routine RepairCar::airTyre1() {
-    return air_tyre(0);
-}
-Routine RepairCar::airTyre2() {
-    return air_tyre(1);
+    if (pumpCounter >= 1 && pumpCounter <= 2) begin(kAirTyres.op(pumpCounter - 1));
 }
 
 Routine RepairCar::air_tyre(int index) {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "game/core/game_manager.hpp"
+#include "game/core/operation_family.hpp"
+#include "game/scenes/repair/repair_car.hpp"
 
 namespace game::repair {
 
@@ -165,5 +167,21 @@ inline constexpr Tyre kTyres[] = {
     {"airMeter2", "meterCounterAnimation2", "flatTyre2", 6.24f, true},
 };
 inline constexpr double kPumping = 6.5;
+
+// The twin operations, by the names the drags, the buttons and the routines call.
+// A finished mud area (the last one, mud4, ends the sponge's work instead).
+inline constexpr OperationFamily<RepairCar, &RepairCar::unlock_mud, 3> kMudDone{{"mud1", "mud2", "mud3"}};
+inline constexpr OperationFamily<RepairCar, &RepairCar::repair_damage, 3> kRepairDamage{
+    {"repairDamage1", "repairDamage2", "repairDamage3"}};
+inline constexpr OperationFamily<RepairCar, &RepairCar::remove_dent, 3> kRemoveDent{
+    {"removeDent1", "removeDent2", "removeDent3"}};
+// The nail cycle's steps as the drag calls them, in kNailCycle's order, and the
+// routine of each step, its tween's follow-up.
+inline constexpr OperationFamily<RepairCar, &RepairCar::nail_step, 8> kNailSteps{
+    {"sizor1", "nail1", "sizor2", "nail2", "sizor3", "nail3", "sizor4", "nail4"}};
+inline constexpr OperationFamily<RepairCar, &RepairCar::nail_step_action, 8> kNailStepActions{
+    {"sizor1_action", "nail1_action", "sizor2_action", "nail2_action", "sizor3_action", "nail3_action",
+     "sizor4_action", "nail4_action"}};
+inline constexpr OperationFamily<RepairCar, &RepairCar::air_tyre, 2> kAirTyres{{"airTyre1", "airTyre2"}};
 
 }  // namespace game::repair

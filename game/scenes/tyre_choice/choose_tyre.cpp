@@ -5,6 +5,7 @@
 
 #include "game/ads/ad_controller.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/core/operation_family.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 
@@ -19,22 +20,37 @@ struct TyreRow {
 };
 
 constexpr std::array<TyreRow, ChooseTyre::kTyreCount> kTyres = {{
-    {"tyre1", &GameManager::tyre1, "tyre01"},    {"tyre2", &GameManager::tyre2, "tyre02"},
-    {"tyre3", &GameManager::tyre3, "tyre03"},    {"tyre4", &GameManager::tyre4, "tyre04"},
-    {"tyre5", &GameManager::tyre5, "tyre05"},    {"tyre6", &GameManager::tyre6, "tyre06"},
-    {"tyre7", &GameManager::tyre7, "tyre07"},    {"tyre8", &GameManager::tyre8, "tyre08"},
-    {"tyre9", &GameManager::tyre9, "tyre09"},    {"tyre10", &GameManager::tyre10, "tyre10"},
-    {"tyre11", &GameManager::tyre11, "tyre11"},  {"tyre12", &GameManager::tyre12, "tyre12"},
-    {"tyre13", &GameManager::tyre13, "tyre13"},  {"tyre14", &GameManager::tyre14, "tyre14"},
-    {"tyre15", &GameManager::tyre15, "tyre15"},  {"tyre16", &GameManager::tyre16, "tyre16"},
-    {"tyre17", &GameManager::tyre17, "tyre17"},  {"tyre18", &GameManager::tyre18, "tyre18"},
+    {"tyre1", &GameManager::tyre1, "tyre01"},
+    {"tyre2", &GameManager::tyre2, "tyre02"},
+    {"tyre3", &GameManager::tyre3, "tyre03"},
+    {"tyre4", &GameManager::tyre4, "tyre04"},
+    {"tyre5", &GameManager::tyre5, "tyre05"},
+    {"tyre6", &GameManager::tyre6, "tyre06"},
+    {"tyre7", &GameManager::tyre7, "tyre07"},
+    {"tyre8", &GameManager::tyre8, "tyre08"},
+    {"tyre9", &GameManager::tyre9, "tyre09"},
+    {"tyre10", &GameManager::tyre10, "tyre10"},
+    {"tyre11", &GameManager::tyre11, "tyre11"},
+    {"tyre12", &GameManager::tyre12, "tyre12"},
+    {"tyre13", &GameManager::tyre13, "tyre13"},
+    {"tyre14", &GameManager::tyre14, "tyre14"},
+    {"tyre15", &GameManager::tyre15, "tyre15"},
+    {"tyre16", &GameManager::tyre16, "tyre16"},
+    {"tyre17", &GameManager::tyre17, "tyre17"},
+    {"tyre18", &GameManager::tyre18, "tyre18"},
 }};
 
 constexpr std::string_view kPage1 = "tyre", kPage2 = "tyre2";
 
 const MessageDialogue kDialogue = {
-    .in_y = 0.07f, .in_time = 1.5f, .in_easing = Easing::OutElastic, .on_arrival = &ChooseTyre::playMsgSound,
-    .out_y = -4.5f, .out_time = 1.5f, .out_delay = 2.5f, .out_easing = Easing::InElastic,
+    .in_y = 0.07f,
+    .in_time = 1.5f,
+    .in_easing = Easing::OutElastic,
+    .on_arrival = &ChooseTyre::playMsgSound,
+    .out_y = -4.5f,
+    .out_time = 1.5f,
+    .out_delay = 2.5f,
+    .out_easing = Easing::InElastic,
     .on_exit = &ChooseTyre::showTyreBase,
 };
 
@@ -45,10 +61,8 @@ constexpr std::string_view kObjects[] = {
     "nextButton",  "finalSound", "stars",    "stars1",        "stars2",
 };
 
-template <int... I>
-void add_tyre_handlers(eng::OperationTable& table, std::integer_sequence<int, I...>) {
-    (table.push_back(eng::op(kTyres[I].handler, &ChooseTyre::tyre<I + 1>)), ...);
-}
+constexpr OperationFamily<ChooseTyre, &ChooseTyre::chooseTyre, ChooseTyre::kTyreCount> kTyreButtons{
+    names_of(kTyres, &TyreRow::handler)};
 
 }  // namespace
 
@@ -73,7 +87,7 @@ const eng::OperationTable& ChooseTyre::operations() const {
             eng::op("nextButton", &ChooseTyre::nextButton),
             eng::op("next", &ChooseTyre::next),
         };
-        add_tyre_handlers(t, std::make_integer_sequence<int, kTyreCount>{});
+        kTyreButtons.add_to(t);
         return t;
     }();
     return table;
@@ -90,9 +104,13 @@ void ChooseTyre::start() {
     begin_message_dialogue(*this, kDialogue);
 }
 
-void ChooseTyre::playMsgSound() { play("msgSound"); }
+void ChooseTyre::playMsgSound() {
+    play("msgSound");
+}
 
-void ChooseTyre::showTyreBase() { set_scale("tyreBase", 1, 1, 0); }
+void ChooseTyre::showTyreBase() {
+    set_scale("tyreBase", 1, 1, 0);
+}
 
 void ChooseTyre::arrowRightButton() {
     hideTyres1();
@@ -104,10 +122,18 @@ void ChooseTyre::arrowLeftButton() {
     showTyres1();
 }
 
-void ChooseTyre::hideTyres1() { setPage(kPage1, tyres1, false); }
-void ChooseTyre::hideTyres2() { setPage(kPage2, tyres2, false); }
-void ChooseTyre::showTyres1() { setPage(kPage1, tyres1, true); }
-void ChooseTyre::showTyres2() { setPage(kPage2, tyres2, true); }
+void ChooseTyre::hideTyres1() {
+    setPage(kPage1, tyres1, false);
+}
+void ChooseTyre::hideTyres2() {
+    setPage(kPage2, tyres2, false);
+}
+void ChooseTyre::showTyres1() {
+    setPage(kPage1, tyres1, true);
+}
+void ChooseTyre::showTyres2() {
+    setPage(kPage2, tyres2, true);
+}
 
 void ChooseTyre::setPage(std::string_view tag, std::vector<eng::SceneObject*>& page, bool shown) {
     find_tag(tag, page);
@@ -117,22 +143,32 @@ void ChooseTyre::setPage(std::string_view tag, std::vector<eng::SceneObject*>& p
     }
 }
 
-void ChooseTyre::chooseTyre(int n) {
+void ChooseTyre::chooseTyre(int row) {
     GameManager* state = GameManager::Instance();
-    for (int i = 0; i < kTyreCount; ++i) state->*kTyres[i].flag = i + 1 == n;
+    for (int i = 0; i < kTyreCount; ++i) state->*kTyres[i].flag = i == row;
     finalCelebrations2();
-    image("default_tyre1", kTyres[n - 1].image);
-    image("default_tyre2", kTyres[n - 1].image);
+    image("default_tyre1", kTyres[row].image);
+    image("default_tyre2", kTyres[row].image);
 }
 
-void ChooseTyre::finalCelebrations2() { celebrate(*this, &ChooseTyre::shownextButton); }
+void ChooseTyre::finalCelebrations2() {
+    celebrate(*this, &ChooseTyre::shownextButton);
+}
 
-void ChooseTyre::finalCelebrations() { celebrate(*this); }
+void ChooseTyre::finalCelebrations() {
+    celebrate(*this);
+}
 
-void ChooseTyre::shownextButton() { show_next_button(*this); }
+void ChooseTyre::shownextButton() {
+    show_next_button(*this);
+}
 
-void ChooseTyre::nextButton() { load(kPaintCar); }
+void ChooseTyre::nextButton() {
+    load(kPaintCar);
+}
 
-void ChooseTyre::next() { load(kPaintCar); }
+void ChooseTyre::next() {
+    load(kPaintCar);
+}
 
 }  // namespace game

@@ -28,11 +28,6 @@ public:
     void hideTyres2();
     void showTyres1();
     void showTyres2();
-    // The handlers tyre1 ... tyre18: tyre<N> puts design N on the car.
-    template <int N>
-    void tyre() {
-        chooseTyre(N);
-    }
     void finalCelebrations2();
     void finalCelebrations();
     void shownextButton();
@@ -42,8 +37,10 @@ public:
     // The tyre buttons of each page, found by the page's tag each time the page is shown or hidden.
     std::vector<eng::SceneObject*> tyres1, tyres2;
 
+    // The handlers tyre1 ... tyre18: the row's design on both wheels (row 0 is tyre1).
+    void chooseTyre(int row);
+
 private:
-    void chooseTyre(int n);
     void setPage(std::string_view tag, std::vector<eng::SceneObject*>& page, bool shown);
 };
 

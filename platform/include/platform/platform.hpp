@@ -64,6 +64,8 @@ struct Config {
     // headless only: create an offscreen GLES2 context so frames can be rendered
     // and read back (screenshots). Without it there is no GL at all.
     bool offscreen_render = false;
+    // The web page's tests: the fixed 1/60 s step instead of the real frame time.
+    bool fixed_step = false;
     // Folder holding the built assets (atlases, sounds, scenes, font).
     std::string asset_root;
 };

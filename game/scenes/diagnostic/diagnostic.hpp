@@ -15,9 +15,6 @@
 
 namespace game {
 
-struct UnitCheck;
-struct TyreBalance;
-
 class DiagnosticTest final : public Script {
 public:
     std::int32_t count = 0;  // presses of the next button in this visit
@@ -31,12 +28,6 @@ public:
 
     void indication1();
     void playMsgSound();
-    void controlUnitButton();
-    void motorButton();
-    void batteryButton();
-    Routine controlUnitDiagnostic();
-    Routine motorDiagnostic();
-    Routine batteryDiagnostic();
     void batteryCheckerButton();
     Routine batteryCheckerAction();
     void finalCelebrations();
@@ -46,18 +37,18 @@ public:
     void next();
 
     Routine balanceTyreScene();
-    void tyreLarge1();
-    void tyreLarge2();
-    Routine tyreLarge1Action();
-    Routine tyreLarge2Action();
-    Routine balanceTyre1();
-    Routine balanceTyre2();
+
+    // The twins, by their place: a unit's button (controlUnitButton, motorButton,
+    // batteryButton) and its check (controlUnitDiagnostic ...); a large tyre's
+    // landing on the machine (tyreLarge1, tyreLarge2), its balancing
+    // (tyreLarge1Action ...) and its spin (balanceTyre1 ...).
+    void startCheck(int unit);
+    Routine diagnose(int unit);
+    void tyreLanded(int tyre);
+    Routine balance(int tyre);
+    Routine spin(int tyre);
 
 private:
-    void startCheck(const UnitCheck& unit);
-    Routine diagnose(const UnitCheck& unit);
-    Routine balance(const TyreBalance& tyre);
-    Routine spin(const TyreBalance& tyre);
     void makeDraggable(std::string_view tyre);
     float sprite_alpha(std::string_view name);
 };

@@ -1,7 +1,8 @@
-#include "game/scenes/diagnostic/diagnostic_test.hpp"
+#include "game/scenes/diagnostic/diagnostic.hpp"
 
 #include <array>
 
+#include "game/core/operation_family.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
@@ -21,7 +22,6 @@ struct UnitCheck {
     std::string_view result;  // R: faded in
     std::string_view screen;  // S: the machine's screen while it checks
     std::string_view hint;
-    eng::OpRef routine;
     bool passes;  // pass: "txtPerfect" and the next unit; otherwise the weak battery
     std::string_view next_hint, next_button;
 };
@@ -29,59 +29,68 @@ struct UnitCheck {
 // One large tyre on the balancing machine; the first one hands over to the second.
 struct TyreBalance {
     std::string_view tyre;
-    eng::OpRef action, spinning;
     std::string_view next_tyre;  // empty for the last tyre
 };
 
 namespace {
 
-const UnitCheck kControlUnit = {
-    .button = "controlUnitButton",
-    .removed = {},
-    .hidden = {},
-    .stopped_animator = {},
-    .unit = "powerControlUnit",
-    .result = "powerControlUnitPink",
-    .screen = "diagnostic_1_Animation1",
-    .hint = "indication1",
-    .routine = &DiagnosticTest::controlUnitDiagnostic,
-    .passes = true,
-    .next_hint = "indication2",
-    .next_button = "motorButton",
-};
-const UnitCheck kMotor = {
-    .button = "motorButton",
-    .removed = {"powerControlUnit", "powerControlUnitPink"},
-    .hidden = {"txtPerfect", "diagnostic_2_Animation"},
-    .stopped_animator = "diagnostic_2_Animation",
-    .unit = "motor",
-    .result = "motorGreen",
-    .screen = "diagnostic_1_Animation2",
-    .hint = "indication2",
-    .routine = &DiagnosticTest::motorDiagnostic,
-    .passes = true,
-    .next_hint = "indication3",
-    .next_button = "batteryButton",
-};
-const UnitCheck kBattery = {
-    .button = "batteryButton",
-    .removed = {"motor", "motorGreen", "txtPerfect"},
-    .hidden = {"diagnostic_2_Animation"},
-    .stopped_animator = "diagnostic_2_Animation",
-    .unit = "battery",
-    .result = "batteryRed",
-    .screen = "diagnostic_1_Animation3",
-    .hint = "indication3",
-    .routine = &DiagnosticTest::batteryDiagnostic,
-    .passes = false,
-    .next_hint = {},
-    .next_button = {},
-};
+// The control unit, the motor and the battery, in the order they are checked.
+constexpr std::array<UnitCheck, 3> kUnits = {{
+    {
+        .button = "controlUnitButton",
+        .removed = {},
+        .hidden = {},
+        .stopped_animator = {},
+        .unit = "powerControlUnit",
+        .result = "powerControlUnitPink",
+        .screen = "diagnostic_1_Animation1",
+        .hint = "indication1",
+        .passes = true,
+        .next_hint = "indication2",
+        .next_button = "motorButton",
+    },
+    {
+        .button = "motorButton",
+        .removed = {"powerControlUnit", "powerControlUnitPink"},
+        .hidden = {"txtPerfect", "diagnostic_2_Animation"},
+        .stopped_animator = "diagnostic_2_Animation",
+        .unit = "motor",
+        .result = "motorGreen",
+        .screen = "diagnostic_1_Animation2",
+        .hint = "indication2",
+        .passes = true,
+        .next_hint = "indication3",
+        .next_button = "batteryButton",
+    },
+    {
+        .button = "batteryButton",
+        .removed = {"motor", "motorGreen", "txtPerfect"},
+        .hidden = {"diagnostic_2_Animation"},
+        .stopped_animator = "diagnostic_2_Animation",
+        .unit = "battery",
+        .result = "batteryRed",
+        .screen = "diagnostic_1_Animation3",
+        .hint = "indication3",
+        .passes = false,
+        .next_hint = {},
+        .next_button = {},
+    },
+}};
 
-const TyreBalance kFirstTyre = {"tyreLarge1", &DiagnosticTest::tyreLarge1Action,
-                                &DiagnosticTest::balanceTyre1, "tyreLarge2"};
-const TyreBalance kSecondTyre = {
-    "tyreLarge2", &DiagnosticTest::tyreLarge2Action, &DiagnosticTest::balanceTyre2, {}};
+constexpr std::array<TyreBalance, 2> kTyres = {{{"tyreLarge1", "tyreLarge2"}, {"tyreLarge2", {}}}};
+
+// The twins: each unit's button and its check, each tyre's landing on the
+// machine (called by the drag), its balancing and its spin.
+constexpr OperationFamily<DiagnosticTest, &DiagnosticTest::startCheck, 3> kUnitButtons{
+    names_of(kUnits, &UnitCheck::button)};
+constexpr OperationFamily<DiagnosticTest, &DiagnosticTest::diagnose, 3> kUnitChecks{
+    {"controlUnitDiagnostic", "motorDiagnostic", "batteryDiagnostic"}};
+constexpr OperationFamily<DiagnosticTest, &DiagnosticTest::tyreLanded, 2> kTyreLandings{
+    names_of(kTyres, &TyreBalance::tyre)};
+constexpr OperationFamily<DiagnosticTest, &DiagnosticTest::balance, 2> kTyreBalances{
+    {"tyreLarge1Action", "tyreLarge2Action"}};
+constexpr OperationFamily<DiagnosticTest, &DiagnosticTest::spin, 2> kTyreSpins{
+    {"balanceTyre1", "balanceTyre2"}};
 
 const MessageDialogue kDialogue = {
     .in_y = 0.07f,
@@ -155,11 +164,11 @@ std::span<const std::string_view> DiagnosticTest::required_objects() const {
         ObjectNames n;
         n.add(kOwnObjects).add(kHiddenAtStart);
         add_objects(n, drags());
-        for (const UnitCheck* u : {&kControlUnit, &kMotor, &kBattery}) {
-            n.add(u->button).add(u->removed).add(u->hidden).add(u->stopped_animator);
-            n.add(u->unit).add(u->result).add(u->screen).add(u->hint).add(u->next_hint).add(u->next_button);
+        for (const UnitCheck& u : kUnits) {
+            n.add(u.button).add(u.removed).add(u.hidden).add(u.stopped_animator);
+            n.add(u.unit).add(u.result).add(u.screen).add(u.hint).add(u.next_hint).add(u.next_button);
         }
-        for (const TyreBalance* t : {&kFirstTyre, &kSecondTyre}) n.add(t->tyre).add(t->next_tyre);
+        for (const TyreBalance& t : kTyres) n.add(t.tyre).add(t.next_tyre);
         for (const Light& l : kFirstLights) n.add(l.name);
         return n;
     }();
@@ -167,30 +176,26 @@ std::span<const std::string_view> DiagnosticTest::required_objects() const {
 }
 
 const eng::OperationTable& DiagnosticTest::operations() const {
-    static const eng::OperationTable table = {
-        eng::op("indication1", &DiagnosticTest::indication1),
-        eng::op("playMsgSound", &DiagnosticTest::playMsgSound),
-        eng::op("controlUnitButton", &DiagnosticTest::controlUnitButton),
-        eng::op("motorButton", &DiagnosticTest::motorButton),
-        eng::op("batteryButton", &DiagnosticTest::batteryButton),
-        eng::op("controlUnitDiagnostic", &DiagnosticTest::controlUnitDiagnostic),
-        eng::op("motorDiagnostic", &DiagnosticTest::motorDiagnostic),
-        eng::op("batteryDiagnostic", &DiagnosticTest::batteryDiagnostic),
-        eng::op("batteryCheckerButton", &DiagnosticTest::batteryCheckerButton),
-        eng::op("batteryCheckerAction", &DiagnosticTest::batteryCheckerAction),
-        eng::op("finalCelebrations", &DiagnosticTest::finalCelebrations),
-        eng::op("finalCelebrations2", &DiagnosticTest::finalCelebrations2),
-        eng::op("shownextButton", &DiagnosticTest::shownextButton),
-        eng::op("nextButton", &DiagnosticTest::nextButton),
-        eng::op("next", &DiagnosticTest::next),
-        eng::op("balanceTyreScene", &DiagnosticTest::balanceTyreScene),
-        eng::op("tyreLarge1", &DiagnosticTest::tyreLarge1),
-        eng::op("tyreLarge2", &DiagnosticTest::tyreLarge2),
-        eng::op("tyreLarge1Action", &DiagnosticTest::tyreLarge1Action),
-        eng::op("tyreLarge2Action", &DiagnosticTest::tyreLarge2Action),
-        eng::op("balanceTyre1", &DiagnosticTest::balanceTyre1),
-        eng::op("balanceTyre2", &DiagnosticTest::balanceTyre2),
-    };
+    static const eng::OperationTable table = [] {
+        eng::OperationTable t = {
+            eng::op("indication1", &DiagnosticTest::indication1),
+            eng::op("playMsgSound", &DiagnosticTest::playMsgSound),
+            eng::op("batteryCheckerButton", &DiagnosticTest::batteryCheckerButton),
+            eng::op("batteryCheckerAction", &DiagnosticTest::batteryCheckerAction),
+            eng::op("finalCelebrations", &DiagnosticTest::finalCelebrations),
+            eng::op("finalCelebrations2", &DiagnosticTest::finalCelebrations2),
+            eng::op("shownextButton", &DiagnosticTest::shownextButton),
+            eng::op("nextButton", &DiagnosticTest::nextButton),
+            eng::op("next", &DiagnosticTest::next),
+            eng::op("balanceTyreScene", &DiagnosticTest::balanceTyreScene),
+        };
+        kUnitButtons.add_to(t);
+        kUnitChecks.add_to(t);
+        kTyreLandings.add_to(t);
+        kTyreBalances.add_to(t);
+        kTyreSpins.add_to(t);
+        return t;
+    }();
     return table;
 }
 
@@ -215,26 +220,8 @@ void DiagnosticTest::playMsgSound() {
 
 // --- the three unit checks ---------------------------------------------------
 
-void DiagnosticTest::controlUnitButton() {
-    startCheck(kControlUnit);
-}
-void DiagnosticTest::motorButton() {
-    startCheck(kMotor);
-}
-void DiagnosticTest::batteryButton() {
-    startCheck(kBattery);
-}
-Routine DiagnosticTest::controlUnitDiagnostic() {
-    return diagnose(kControlUnit);
-}
-Routine DiagnosticTest::motorDiagnostic() {
-    return diagnose(kMotor);
-}
-Routine DiagnosticTest::batteryDiagnostic() {
-    return diagnose(kBattery);
-}
-
-void DiagnosticTest::startCheck(const UnitCheck& u) {
+void DiagnosticTest::startCheck(int unit) {
+    const UnitCheck& u = kUnits[unit];
     for (auto name : u.removed)
         if (!name.empty()) destroy(name);
     for (auto name : u.hidden)
@@ -246,10 +233,11 @@ void DiagnosticTest::startCheck(const UnitCheck& u) {
     play("diagnosticSound");
     hide(u.hint);
     disable(u.button);  // each unit is checked once
-    begin(u.routine);
+    begin(kUnitChecks.op(unit));
 }
 
-Routine DiagnosticTest::diagnose(const UnitCheck& u) {
+Routine DiagnosticTest::diagnose(int unit) {
+    const UnitCheck& u = kUnits[unit];
     co_await wait(kFadeInterval);
     for (;;) {
         alpha(u.unit, sprite_alpha(u.unit) - kFadeStep);
@@ -353,29 +341,15 @@ Routine DiagnosticTest::balanceTyreScene() {
     makeDraggable("tyreLarge1");
 }
 
-void DiagnosticTest::tyreLarge1() {
-    begin(kFirstTyre.action);
-}
-void DiagnosticTest::tyreLarge2() {
-    begin(kSecondTyre.action);
-}
-Routine DiagnosticTest::tyreLarge1Action() {
-    return balance(kFirstTyre);
-}
-Routine DiagnosticTest::tyreLarge2Action() {
-    return balance(kSecondTyre);
-}
-Routine DiagnosticTest::balanceTyre1() {
-    return spin(kFirstTyre);
-}
-Routine DiagnosticTest::balanceTyre2() {
-    return spin(kSecondTyre);
+void DiagnosticTest::tyreLanded(int tyre) {
+    begin(kTyreBalances.op(tyre));
 }
 
-Routine DiagnosticTest::balance(const TyreBalance& t) {
+Routine DiagnosticTest::balance(int tyre) {
+    const TyreBalance& t = kTyres[tyre];
     move(t.tyre).x(1.495203f).y(-0.29f).time(0.5).ease(Easing::Linear).local();  // onto the machine
     co_await wait(0.7);
-    begin(t.spinning);
+    begin(kTyreSpins.op(tyre));
     play("machineSound");
     co_await wait(5.5);
 
@@ -383,7 +357,7 @@ Routine DiagnosticTest::balance(const TyreBalance& t) {
     const bool last = t.next_tyre.empty();
     if (last) finalCelebrations2();
     stop_animate("BalancingCounter");
-    end_routine(t.spinning);  // the tyre keeps the side it shows now
+    end_routine(kTyreSpins.op(tyre));  // the tyre keeps the side it shows now
     if (last) co_return;
     co_await wait(1);
 
@@ -397,7 +371,8 @@ Routine DiagnosticTest::balance(const TyreBalance& t) {
 
 // A spinning tyre flips upside down and back every 0.2 s, with the small tyre,
 // while the counter counts on; each cycle starts the next by name.
-Routine DiagnosticTest::spin(const TyreBalance& t) {
+Routine DiagnosticTest::spin(int tyre) {
+    const TyreBalance& t = kTyres[tyre];
     animate("BalancingCounter");
     show("BalancingCounter");
     set_scale(t.tyre, 1, -1, 0);
@@ -406,7 +381,7 @@ Routine DiagnosticTest::spin(const TyreBalance& t) {
     set_scale(t.tyre, 1, 1, 0);
     set_scale("tyreSmall", 1, 1, 0);
     co_await wait(0.2);
-    begin(t.spinning);
+    begin(kTyreSpins.op(tyre));
 }
 
 void DiagnosticTest::makeDraggable(std::string_view tyre) {

@@ -1,4 +1,4 @@
-#include "game/ads/test_network.hpp"
+#include "game/ads/offline_network.hpp"
 
 #include <algorithm>
 
