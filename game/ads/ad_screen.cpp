@@ -18,6 +18,10 @@ constexpr float kCloseMargin = 0.15f;
 // A grown-up's finger may land a little outside the drawn close button.
 constexpr float kCloseSlack = 0.15f;
 
+// The English of the texts drawn here, made once: the table of texts answers
+// with a reference to its translation or to these (never to a temporary).
+const std::string kAdMark = "Ad", kRewardIn = "Your reward in {0}", kRewardEarned = "Reward earned!";
+
 eng::Rect around(eng::Vec2 c, float half_w, float half_h) {
     return {c.x - half_w, c.y - half_h, c.x + half_w, c.y + half_h};
 }
@@ -196,7 +200,7 @@ void AdScreen::advance(double seconds) {
 // The "Ad" tag, its left edge at left.x: as long as the word of the family's
 // language needs ("Ad", "Werbung", "Quảng cáo").
 void AdScreen::draw_mark(eng::ScreenPainter& painter, eng::Vec2 left, float half_height) {
-    if (const std::string& mark = world_.texts().shown("Ad"); mark_.text != mark) mark_.text.assign(mark);
+    if (const std::string& mark = world_.texts().shown(kAdMark); mark_.text != mark) mark_.text.assign(mark);
     mark_.height = half_height * 1.15f;
     // Its width as drawn last time; before the first drawing, about half a line a letter.
     float aspect = 0;
@@ -234,7 +238,7 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
             if (left > 0) {
                 char digits[16];
                 auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(left)).ptr;
-                const std::string& pattern = texts.shown("Your reward in {0}");
+                const std::string& pattern = texts.shown(kRewardIn);
                 std::string_view before = pattern, after;
                 if (auto at = pattern.find("{0}"); at != std::string::npos) {
                     before = std::string_view(pattern).substr(0, at);
@@ -249,8 +253,8 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
                     countdown_.text.append(number);
                     countdown_.text.append(after);
                 }
-            } else if (countdown_.text != texts.shown("Reward earned!")) {
-                countdown_.text.assign(texts.shown("Reward earned!"));
+            } else if (countdown_.text != texts.shown(kRewardEarned)) {
+                countdown_.text.assign(texts.shown(kRewardEarned));
             }
             painter.text(countdown_, {0, card.max_y + 0.33f});
         }
