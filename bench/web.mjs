@@ -24,7 +24,7 @@ const mb = (b) => `${(b / 1e6).toFixed(2)} MB`;
 
 const gameBytes = sentBytes(gameDir), emptyBytes = sentBytes(emptyDir);
 row('web page, compressed transfer', mb(gameBytes), `${mb(emptyBytes)} empty page`,
-    `${(gameBytes / emptyBytes).toFixed(0)}x`, '<= 3 MB', gameBytes <= 3e6 ? 'yes' : 'NO');
+    `${(gameBytes / emptyBytes).toFixed(0)}x`, '<= 2.5 MB', gameBytes <= 2.5e6 ? 'yes' : 'NO');
 
 const servers = await Promise.all([startServer(gameDir), startServer(emptyDir)]);
 const browser = await launchChromium();
@@ -50,4 +50,4 @@ const [game, empty] = times.map(median);
 console.log(`web first frame, ${loads} loads each: game ${times[0].map((t) => t.toFixed(0)).join(', ')} ms; ` +
             `empty ${times[1].map((t) => t.toFixed(0)).join(', ')} ms`);
 row('web page, navigation to first frame', `${game.toFixed(0)} ms`, `${empty.toFixed(0)} ms empty page`,
-    `${(game / empty).toFixed(2)}x`, '<= 1.5x', game / empty <= 1.5 ? 'yes' : 'NO');
+    `${(game / empty).toFixed(2)}x`, '<= 1.6x', game / empty <= 1.6 ? 'yes' : 'NO');

@@ -1,8 +1,10 @@
 #include "game/game.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "engine/world.hpp"
@@ -13,6 +15,7 @@
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
+#include "game/help/idle_hand.hpp"
 #include "game/input/pipe_drag.hpp"
 #include "game/input/tool_drag.hpp"
 #include "game/scenes/diagnostic/diagnostic.hpp"
@@ -48,6 +51,16 @@ std::unique_ptr<eng::Behaviour> make_native_ad_panel(const nlohmann::json& p) {
     return panel;
 }
 
+// The scene scripts in the order of the scene table's rows: row I plays the
+// Ith type, registered under the row's name.
+using SceneScripts = std::tuple<MainMenu, LiftCar, RepairCar, DiagnosticTest, ChooseTyre, PaintCar, End>;
+static_assert(std::tuple_size_v<SceneScripts> == std::size(kScenes), "a script type for every scene row");
+
+template <std::size_t... I>
+void add_scene_scripts(eng::BehaviourRegistry& r, std::index_sequence<I...>) {
+    (r.add<std::tuple_element_t<I, SceneScripts>>(std::string(kScenes[I].script)), ...);
+}
+
 template <int... I>
 void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I...>) {
     (r.add<TweenEffect<I>>(std::string(tween_effect_row(I).name)), ...);
@@ -56,13 +69,7 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 }  // namespace
 
 void install(eng::BehaviourRegistry& r) {
-    r.add<MainMenu>("MainMenu");
-    r.add<LiftCar>("LiftCar");
-    r.add<RepairCar>("RepairCar");
-    r.add<DiagnosticTest>("DiagnosticTest");
-    r.add<ChooseTyre>("ChooseTyre");
-    r.add<PaintCar>("PaintCar");
-    r.add<End>("End");
+    add_scene_scripts(r, std::make_index_sequence<std::size(kScenes)>{});
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {
@@ -80,6 +87,7 @@ void install(eng::BehaviourRegistry& r) {
     r.add<CollisionScript>("CollisionScript");
     r.add<Drag1>("Drag1");
     r.add<Drag>("Drag");
+    r.add<IdleHand>("IdleHand");
     r.add<AdController>("AdController");
     r.add("NativeAdPanel", make_native_ad_panel);
 }

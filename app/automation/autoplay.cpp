@@ -12,15 +12,10 @@
 #include "automation/scenario.hpp"
 #include "engine/world.hpp"
 #include "game/core/scene_table.hpp"
+#include "game/help/walk_steps.hpp"
 
 namespace app {
 namespace {
-
-// Each scene's walkthrough sits beside its content: lift.json has lift.walk.
-std::string walkthrough_path(const eng::World& world, const game::SceneEntry& scene) {
-    std::string content(scene.content);
-    return world.asset_root() + "/scenes/" + content.substr(0, content.rfind('.')) + ".walk";
-}
 
 const game::SceneEntry* scene_entry(int index) {
     for (const auto& s : game::kScenes)
@@ -43,7 +38,7 @@ int run_autoplay(ScenarioHost& host, bool pictures) {
             std::cerr << "autoplay: scene " << index << " has no content\n";
             return 1;
         }
-        std::string path = walkthrough_path(world, *scene);
+        std::string path = game::walkthrough_path(world, index);
         std::ifstream in(path);
         if (!in) {
             std::cerr << "autoplay: no walkthrough for scene " << index << " (" << path << ")\n";

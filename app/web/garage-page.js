@@ -256,6 +256,60 @@
   }
   document.addEventListener('touchend', askForFullScreen, { once: true });
 
+  // While the game plays full screen (or as the installed app) the phone keeps
+  // it the right way round, where the browser allows that, and the screen
+  // awake. The wake lock goes when the page is hidden and comes back with it.
+  const playingFullScreen = () => Boolean(document.fullscreenElement) || installed.matches;
+  function lockLandscape() {
+    const orientation = screen.orientation;
+    if (!orientation || typeof orientation.lock !== 'function') return;
+    orientation.lock('landscape').catch(() => {
+      // not allowed here (a tablet's own lock, a desktop): the turn picture still asks
+    });
+  }
+  let wakeLock = null;
+  let askingToStayAwake = false;
+  async function stayAwake() {
+    if (wakeLock || askingToStayAwake || !navigator.wakeLock || document.visibilityState !== 'visible' ||
+        !playingFullScreen()) return;
+    askingToStayAwake = true;
+    try {
+      const lock = await navigator.wakeLock.request('screen');
+      lock.addEventListener('release', () => {
+        if (wakeLock === lock) wakeLock = null;
+      });
+      // Hidden or out of full screen while it was asked for: give it back at once.
+      if (document.visibilityState === 'visible' && playingFullScreen()) wakeLock = lock;
+      else lock.release().catch(() => {});
+    } catch (e) {
+      // refused (a battery saver, a policy): the screen may dim as it would
+    } finally {
+      askingToStayAwake = false;
+    }
+  }
+  function mayDim() {
+    if (!wakeLock) return;
+    const lock = wakeLock;
+    wakeLock = null;
+    lock.release().catch(() => {});
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement) {
+      lockLandscape();
+      stayAwake();
+    } else {
+      mayDim();
+    }
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') stayAwake();
+    else mayDim();
+  });
+  if (installed.matches) {
+    lockLandscape();
+    stayAwake();
+  }
+
   // ?scene=1&test-scene gives the game --scene=1 --test-scene (the game keeps
   // only the options that make sense in a page).
   const args = [];
@@ -352,7 +406,10 @@
   // Later scenes' packages: one after another, so that a scene's file being
   // there means every package before its own is there too. One that does not
   // come stops the others until the game asks again.
+  let laterScenesDone;
+  const laterScenesCame = new Promise((resolve) => (laterScenesDone = resolve));
   function fetchLaterScenes() {
+    if (nextLater >= afterStart.length) laterScenesDone();
     if (packagesComing > 0 || nextLater >= afterStart.length) return;
     packagesComing = afterStart.length - nextLater;
     (async () => {
@@ -364,9 +421,11 @@
           console.warn('garage: a scene\'s data did not come (asked for again when the game needs it): ' +
                        e.message);
           packagesComing = 0;
+          laterScenesDone();
           return;
         }
       }
+      laterScenesDone();
     })();
   }
 
@@ -407,9 +466,13 @@
   showProgress(0, t('Loading the garage…'));
   makeContextEarly();
 
-  // Once loaded, the game plays offline: the service worker keeps every file of the page.
+  // Once loaded, the game plays offline: the service worker keeps every file of
+  // the page. It comes once the page has fetched them all, later scenes too, so
+  // that what it keeps is what the browser has just fetched (the server answers
+  // its question "not modified"), not a second download.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
+    const loaded = new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+    Promise.all([loaded, laterScenesCame]).then(() => {
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('garage: no offline play: ' + e));
     });
   }

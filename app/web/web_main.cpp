@@ -53,7 +53,9 @@ EM_BOOL run_frame(double timestamp_ms, void*) {
     if (first_frame_shown ? platform::web_page_still() : !application->platform().can_render())
         return EM_TRUE;
     // A test that waits for a moment sees the frame it happens in, not one a few steps on.
-    if (!application->frame(steps_per_frame, [] { return page_step_awaited() != 0; })) return EM_FALSE;
+    // (One step, the page's own pace, has nothing to stop.)
+    bool (*awaited)() = [] { return page_step_awaited() != 0; };
+    if (!application->frame(steps_per_frame, steps_per_frame > 1 ? awaited : nullptr)) return EM_FALSE;
     if (!first_frame_shown && application->frames_drawn() > 0) {
         first_frame_shown = true;
         page_first_frame();

@@ -6,11 +6,15 @@ file(GLOB packages RELATIVE "${PAGE_DIR}" "${PAGE_DIR}/*.data")
 list(REMOVE_ITEM packages test-scene.data)
 list(SORT packages)
 set(kept garage.js garage.wasm garage-packages.js ${packages} index.html style.css garage-page.js page-texts.js
-         manifest.webmanifest icon-192.png icon-512.png loading.svg fonts/quicksand-bold.ttf)
+         manifest.webmanifest icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png loading.svg
+         fonts/quicksand-bold.ttf)
 set(hashes "")
 set(PAGE_FILES "")
 foreach(file IN LISTS kept)
-  string(APPEND PAGE_FILES "  '${file}',\n")
+  # The page itself is fetched as './' and kept under its name too (sw.js.in).
+  if(NOT file STREQUAL "index.html")
+    string(APPEND PAGE_FILES "  '${file}',\n")
+  endif()
   if(NOT EXISTS "${PAGE_DIR}/${file}")
     message(FATAL_ERROR "the page has no ${file}")
   endif()

@@ -62,16 +62,23 @@ void TouchRouter::route(TouchSink& sink, const Camera& camera,
                         const std::vector<platform::PointerEvent>& events) {
     using Kind = platform::PointerEvent::Kind;
     using Phase = TouchSink::Phase;
+    // A finger's held frames and its release go only to the behaviours its
+    // press reached: a drag added to the object while the finger stays down
+    // (the scissors get a new one after each take) waits for a press of its own.
     // Gathered into a list kept from frame to frame: a held finger asks for it every frame.
-    auto touch_behaviours = [this](SceneObject* o) -> const std::vector<Behaviour*>& {
+    auto pressed_behaviours = [this](std::int64_t finger) -> const std::vector<Behaviour*>& {
         listeners_.clear();
-        if (o)
-            for (auto& b : o->behaviours())
-                if (!b->removal_pending() && b->handles_touch()) listeners_.push_back(b.get());
+        for (const Pressed& p : pressed_)
+            if (p.finger == finger && !p.behaviour.alive.expired() &&
+                !p.behaviour.behaviour->removal_pending())
+                listeners_.push_back(p.behaviour.behaviour);
         return listeners_;
     };
-    auto deliver = [&](SceneObject* target, Phase phase, const Touch& touch) {
-        for (Behaviour* b : touch_behaviours(target)) sink.deliver(*b, phase, touch);
+    auto deliver = [&](std::int64_t finger, Phase phase, const Touch& touch) {
+        for (Behaviour* b : pressed_behaviours(finger)) sink.deliver(*b, phase, touch);
+    };
+    auto forget_finger = [this](std::int64_t finger) {
+        std::erase_if(pressed_, [finger](const Pressed& p) { return p.finger == finger; });
     };
     auto touch_at = [&camera](std::int64_t finger, Vec2 screen) {
         return Touch{finger, screen, camera.screen_to_world(screen)};
@@ -88,7 +95,11 @@ void TouchRouter::route(TouchSink& sink, const Camera& camera,
             SceneObject* target = hit_test(sink.touch_objects(), touch.world);
             fingers_.push_back({ev.finger, target ? target->id() : 0, touch.screen});
             if (!multi_touch_) primary_finger_ = ev.finger;
-            deliver(target, Phase::Press, touch);
+            if (target)
+                for (auto& b : target->behaviours())
+                    if (!b->removal_pending() && b->handles_touch())
+                        pressed_.push_back({ev.finger, b->handle()});
+            deliver(ev.finger, Phase::Press, touch);
         } else if (ev.kind == Kind::Move) {
             // Only where the finger is now: the held call below converts it.
             if (it != fingers_.end()) it->screen = screen;
@@ -98,9 +109,13 @@ void TouchRouter::route(TouchSink& sink, const Camera& camera,
             fingers_.erase(it);
             if (f.finger == primary_finger_) primary_finger_ = -1;
             SceneObject* target = sink.touch_object(f.target);
-            if (!target || target->destroy_pending()) continue;
+            if (!target || target->destroy_pending()) {
+                forget_finger(f.finger);
+                continue;
+            }
             const Touch touch = touch_at(f.finger, screen);
-            deliver(target, Phase::Release, touch);
+            deliver(f.finger, Phase::Release, touch);
+            forget_finger(f.finger);
             // A button acts when the finger is lifted over the button it pressed.
             if (target->button && target->button->enabled && target->button->target &&
                 target->active_in_hierarchy() && lies_on(*target, touch.world))
@@ -112,12 +127,13 @@ void TouchRouter::route(TouchSink& sink, const Camera& camera,
         FingerState f = fingers_[i];
         SceneObject* target = sink.touch_object(f.target);
         if (!target || target->destroy_pending()) continue;
-        deliver(target, Phase::Held, touch_at(f.finger, f.screen));
+        deliver(f.finger, Phase::Held, touch_at(f.finger, f.screen));
     }
 }
 
 void TouchRouter::reset() {
     fingers_.clear();
+    pressed_.clear();
     primary_finger_ = -1;
 }
 

@@ -579,12 +579,14 @@ bool World::frame(Ticks now, const std::vector<platform::PointerEvent>& events, 
         audio().set_paused(true);
         sound_held_ = true;
         screen_layers_take(events);
+        if (!events.empty()) last_touch_ = now_;
         return false;
     }
     if (sound_held_) audio().set_paused(false);
     sound_held_ = false;
     double dt = to_seconds(std::max<Ticks>(0, now - now_));
     now_ = std::max(now_, now);
+    if (!events.empty()) last_touch_ = now_;
     ++frame_count_;
     touch_.route(*this, camera_, screen_layers_take(events));
     for (std::size_t i = 0; i < objects_.size(); ++i) {

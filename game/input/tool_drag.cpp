@@ -106,6 +106,17 @@ const ToolRules* rules_here(const Drag& drag) {
 
 }  // namespace
 
+std::string_view Drag::next_area(const eng::SceneObject& tool, int scene_index) {
+    const ToolRules* rules = scene_drags(scene_index).tools;
+    if (!rules) return {};
+    // The first whitener area has no latch; it still waits for its turn by the one it clears.
+    for (const ScrubArea& a : rules->scrubs)
+        if (a.tool == tool.name && state().*(a.armed ? a.armed : a.clears)) return a.area;
+    for (const HitArea& a : rules->hits)
+        if (a.tool == tool.name && (!a.armed || state().*a.armed)) return a.area;
+    return {};
+}
+
 bool When::holds() const {
     if (kind == Kind::Always) return true;
     for (Latch l : latches)

@@ -26,6 +26,11 @@ public:
     void touch_down(const eng::Touch& touch) override;
     void touch_held(const eng::Touch& touch) override;
     void touch_up(const eng::Touch& touch) override;
+
+    // The first target area the tool's rules would work now (its latch is
+    // set, or it needs none), in table order; empty when none would: where the
+    // idle hand shows the tool going.
+    static std::string_view next_area(const eng::SceneObject& tool, int scene_index);
 };
 
 // The sounds every tool drag plays as it is picked up and put down.

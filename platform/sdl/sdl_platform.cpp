@@ -12,6 +12,8 @@
 #include "openal/openal_audio.hpp"
 #include "platform/platform.hpp"
 #include "sdl/gl_surface.hpp"
+#include "sdl/window_icon.hpp"
+#include "sdl/window_keys.hpp"
 
 namespace platform {
 namespace {
@@ -90,8 +92,19 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggle_fullscreen();
+                switch (window_key(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0, fullscreen())) {
+                    case WindowKey::Quit:
+                        quit_ = true;
+                        break;
+                    case WindowKey::ToggleFullscreen:
+                        set_fullscreen(!fullscreen());
+                        break;
+                    case WindowKey::LeaveFullscreen:
+                        set_fullscreen(false);
+                        break;
+                    case WindowKey::None:
+                        break;
+                }
                 break;
             // Touches also arrive as made-up mouse events (which == SDL_TOUCH_MOUSEID),
             // and mice as made-up touches (SDL_MOUSE_TOUCHID): only the real ones count.
@@ -126,9 +139,9 @@ private:
         }
     }
 
-    void toggle_fullscreen() {
-        bool now_full = SDL_GetWindowFlags(surface_->window()) & SDL_WINDOW_FULLSCREEN;
-        SDL_SetWindowFullscreen(surface_->window(), now_full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool fullscreen() const { return SDL_GetWindowFlags(surface_->window()) & SDL_WINDOW_FULLSCREEN; }
+    void set_fullscreen(bool full) {
+        SDL_SetWindowFullscreen(surface_->window(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
     std::unique_ptr<GlSurface> surface_;
@@ -171,6 +184,11 @@ std::unique_ptr<Platform> make_sdl(const Config& config, const LogSink& log, std
         silent->set_muted(config.mute);
         audio = std::move(silent);
     }
+    // The page's home-screen icon, drawn into the assets at 512 px.
+    std::string icon_error;
+    if (!config.asset_root.empty() &&
+        !set_window_icon(surface->window(), config.asset_root + "/icon.png", icon_error))
+        write_log(log, icon_error);
     return std::make_unique<SdlPlatform>(std::move(surface), log, std::move(audio));
 }
 

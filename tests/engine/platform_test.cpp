@@ -16,7 +16,10 @@
 #include <thread>
 
 #include "common/sound_file.hpp"
+#include "engine/renderer.hpp"
 #include "openal/openal_audio.hpp"
+#include "sdl/window_icon.hpp"
+#include "sdl/window_keys.hpp"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -629,21 +632,40 @@ TEST_F(SdlTest, MouseIsFingerZeroAndEachTouchIsOneFinger) {
     }
 }
 
-TEST_F(SdlTest, EscapeOrClosingTheWindowQuits) {
-    SDL_Event escape{}, quit{}, close{};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
+TEST_F(SdlTest, CtrlQOrClosingTheWindowQuitsButEscDoesNot) {
+    SDL_Event ctrl_q{}, quit{}, close{}, escape{};
+    ctrl_q.type = SDL_KEYDOWN;
+    ctrl_q.key.keysym.sym = SDLK_q;
+    ctrl_q.key.keysym.mod = KMOD_LCTRL;
     quit.type = SDL_QUIT;
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
-    for (const SDL_Event& e : {escape, quit, close}) {
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    for (const SDL_Event& e : {ctrl_q, quit, close}) {
         open();
         std::vector<PointerEvent> events;
         EXPECT_TRUE(platform->poll(events));
+        push(escape);
+        EXPECT_TRUE(platform->poll(events)) << "Esc in a window";
         push(e);
         EXPECT_FALSE(platform->poll(events)) << e.type;
         EXPECT_FALSE(platform->poll(events)) << "quitting is for good";
     }
+}
+
+TEST_F(SdlTest, EscLeavesFullScreen) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ASSERT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    push(escape);
+    std::vector<PointerEvent> events;
+    EXPECT_TRUE(platform->poll(events)) << "the game goes on";
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
 }
 
 TEST_F(SdlTest, F11TogglesFullscreen) {
@@ -721,4 +743,56 @@ TEST(Sdl, WithoutADisplaySaysHowToPlayAnyway) {
         EXPECT_EQ(error.rfind("no display available (SDL: ", 0), 0u) << c.name << ": " << error;
         EXPECT_NE(error.find("); run with --headless to play without a window"), std::string::npos) << error;
     }
+}
+
+// --- the desktop window ---------------------------------------------------------
+
+TEST(WindowKeys, EscOnlyLeavesFullScreenAndCtrlQQuits) {
+    using platform::WindowKey;
+    struct Case {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        bool repeat, fullscreen;
+        WindowKey does;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, KMOD_NONE, false, true, WindowKey::LeaveFullscreen},
+        {SDLK_ESCAPE, KMOD_NONE, false, false, WindowKey::None},  // a window stays open
+        {SDLK_ESCAPE, KMOD_LCTRL, false, false, WindowKey::None},
+        {SDLK_q, KMOD_LCTRL, false, false, WindowKey::Quit},
+        {SDLK_q, KMOD_RCTRL, false, true, WindowKey::Quit},
+        {SDLK_q, KMOD_NONE, false, false, WindowKey::None},
+        {SDLK_q, KMOD_LCTRL, true, false, WindowKey::None},  // held down from before
+        {SDLK_F11, KMOD_NONE, false, false, WindowKey::ToggleFullscreen},
+        {SDLK_F11, KMOD_NONE, false, true, WindowKey::ToggleFullscreen},
+        {SDLK_F11, KMOD_NONE, true, false, WindowKey::None},
+        {SDLK_m, KMOD_NONE, false, false, WindowKey::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + (c.fullscreen ? " full screen" : " window"));
+        EXPECT_EQ(platform::window_key(c.key, c.modifiers, c.repeat, c.fullscreen), c.does);
+    }
+}
+
+TEST(WindowIcon, APngGoesOnTheWindowAndAFileThatIsNoneIsSaid) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("icon", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto dir = std::filesystem::temp_directory_path();
+    std::string icon = (dir / "garage-window-icon.png").string(),
+                broken = (dir / "garage-window-icon.txt").string();
+    ASSERT_TRUE(eng::write_png(icon, std::vector<std::uint8_t>(16 * 16 * 4, 200), 16, 16));
+    std::ofstream(broken) << "not a picture";
+    std::string error;
+    EXPECT_TRUE(platform::set_window_icon(window, icon, error)) << error;
+    for (const std::string& bad : {std::string("/nonexistent/icon.png"), broken}) {
+        error.clear();
+        EXPECT_FALSE(platform::set_window_icon(window, bad, error));
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+    std::filesystem::remove(icon);
+    std::filesystem::remove(broken);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -1,6 +1,6 @@
-#include "world_fixture.hpp"
-
 #include <algorithm>
+
+#include "world_fixture.hpp"
 
 namespace eng::testing {
 namespace {
@@ -9,7 +9,9 @@ using Kind = platform::PointerEvent::Kind;
 
 const char* kOneRecorder = R"({"objects": [{"name": "script", "behaviours": ["Recorder"]}]})";
 
-Recorder& recorder(World& w, const char* name = "script") { return *w.find(name)->get<Recorder>(); }
+Recorder& recorder(World& w, const char* name = "script") {
+    return *w.find(name)->get<Recorder>();
+}
 
 TEST_F(WorldTest, StartUpsRunWhenTheSceneLoads) {
     ASSERT_EQ(load(kOneRecorder), "");
@@ -86,8 +88,10 @@ TEST_F(WorldTest, PendingCallsAndRoutinesEndWithTheirScene) {
     Recorder* r = &recorder(*world);
     world->call_after(*r, "ping", 0.5);
     world->start_routine(*r, "steps");
-    world->tween(*world->find("script"), r, TweenRequest{TweenKind::Move, kAllAxes, {1, 1, 0}, 1, -1, 0,
-                                                         Easing::Linear, LoopMode::None, false, "pong"});
+    world->tween(
+        *world->find("script"), r,
+        TweenRequest{
+            TweenKind::Move, kAllAxes, {1, 1, 0}, 1, -1, 0, Easing::Linear, LoopMode::None, false, "pong"});
     ASSERT_EQ(load(kOneRecorder), "");
     EXPECT_EQ(world->timed_call_count(), 0u);
     EXPECT_EQ(world->routine_count(), 0u);
@@ -166,8 +170,9 @@ TEST_F(WorldTest, ASceneWhoseDataHasNotComeWaitsForItWithTheSceneBeforeRunning) 
     EXPECT_NE(w.find("script"), nullptr) << "the scene before keeps running while the data comes";
     ASSERT_FALSE(late.asked.empty());
     EXPECT_EQ(late.asked.back(), (dir / "scenes" / "second.json").string());
-    auto waits = std::count_if(log.lines().begin(), log.lines().end(),
-                               [](const std::string& l) { return l.find("scene 1 waits for its data") != l.npos; });
+    auto waits = std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+        return l.find("scene 1 waits for its data") != l.npos;
+    });
     EXPECT_EQ(waits, 1) << "one line for the wait, not one a frame";
 
     late.arrived = true;
@@ -178,7 +183,8 @@ TEST_F(WorldTest, ASceneWhoseDataHasNotComeWaitsForItWithTheSceneBeforeRunning) 
 }
 
 TEST_F(WorldTest, DestroyAndRemovalTakeEffectAtTheEndOfTheFrame) {
-    ASSERT_EQ(load(R"({"objects": [{"name": "a", "behaviours": ["Recorder"], "children": [{"name": "b"}]}]})"), "");
+    ASSERT_EQ(
+        load(R"({"objects": [{"name": "a", "behaviours": ["Recorder"], "children": [{"name": "b"}]}]})"), "");
     SceneObject* a = world->find("a");
     world->destroy(*a);
     EXPECT_EQ(world->find("a"), nullptr) << "a doomed object is no longer found";
@@ -274,6 +280,30 @@ TEST_F(WorldTest, TouchBehavioursGetPressHeldAndReleaseWhereverTheFingerGoes) {
     frame({finger(Kind::Move, {2, 2})});
     frame({finger(Kind::Up, {2, 2})});
     EXPECT_EQ(t.events, (std::vector<std::string>{"down0", "held0", "held0", "up0"}));
+}
+
+TEST_F(WorldTest, HeldFramesAndTheReleaseGoOnlyToTheBehavioursThePressReached) {
+    ASSERT_EQ(load(kTouchScene), "");
+    SceneObject& drag = *world->find("drag");
+    TouchLog& pressed = *drag.get<TouchLog>();
+    frame({finger(Kind::Down, {-3, 0})});
+    TouchLog& added = world->add<TouchLog>(drag);  // while the finger stays down
+    frame({finger(Kind::Move, {1, 1})});
+    frame({finger(Kind::Up, {1, 1})});
+    EXPECT_EQ(pressed.events, (std::vector<std::string>{"down0", "held0", "held0", "up0"}));
+    EXPECT_TRUE(added.events.empty());
+    // The pressed one removed and a new one made, maybe in the very same place.
+    frame({finger(Kind::Down, {-3, 0})});
+    world->remove_behaviour(pressed);
+    world->remove_behaviour(added);
+    frame();
+    TouchLog& fresh = world->add<TouchLog>(drag);
+    frames(2);
+    frame({finger(Kind::Up, {-3, 0})});
+    EXPECT_TRUE(fresh.events.empty()) << "heard a finger it never felt go down";
+    frame({finger(Kind::Down, {-3, 0})});
+    frame({finger(Kind::Up, {-3, 0})});
+    EXPECT_EQ(fresh.events, (std::vector<std::string>{"down0", "held0", "up0"}));
 }
 
 TEST_F(WorldTest, WithMultiTouchOffOnlyTheFirstFingerActs) {

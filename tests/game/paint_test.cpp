@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/game_manager.hpp"
+#include "game/core/scene_table.hpp"
 #include "harness.hpp"
 
 namespace game::testing {
@@ -36,16 +38,24 @@ std::vector<std::string> set_colours() {
     return out;
 }
 
-std::string image_of(Harness& h, const std::string& name) { return h.obj(name).sprite->image->name; }
+std::string image_of(Harness& h, const std::string& name) {
+    return h.obj(name).sprite->image->name;
+}
 
-eng::Behaviour& script(Harness& h) { return *h.obj("PaintCar").behaviours()[0]; }
+eng::Behaviour& script(Harness& h) {
+    return *h.obj("PaintCar").behaviours()[0];
+}
 
 // A finger down on the paint gun and up again in the next frame: the paint
 // starts in the first of the two.
-void press_pipe(Harness& h) { h.tap("paintPipe"); }
+void press_pipe(Harness& h) {
+    h.tap("paintPipe");
+}
 
 // Until the colour buttons are enabled: the opening is over at 5 s.
-void open_shop(Harness& h) { h.wait(5); }
+void open_shop(Harness& h) {
+    h.wait(5);
+}
 
 // Paints the car in one colour from the moment the buttons are enabled; returns
 // when the next button has been shown (6 s after the press on the pipe).
@@ -61,11 +71,11 @@ TEST(PaintCar, OpeningSlidesThePanelAndPipeInThenTheBoardThenTheColourButtons) {
     Harness h(5);
     EXPECT_TRUE(set_colours().empty());
     EXPECT_TRUE(GameManager::Instance()->pipeCheck);
-    for (const char* off : {"nextButton", "nextButton2", "machineButton", "btnRed", "btnBlack", "btn_1_hour",
-                            "btn_10_min"})
+    for (const char* off :
+         {"nextButton", "nextButton2", "machineButton", "btnRed", "btnBlack", "btn_1_hour", "btn_10_min"})
         EXPECT_FALSE(h.obj(off).button->enabled) << off;
-    for (const char* hidden : {"nextButton", "nextButton2", "indication", "indication2", "indication3", "battery",
-                               "cell1", "cell5"})
+    for (const char* hidden : {"nextButton", "nextButton2", "indication", "indication2", "indication3",
+                               "battery", "cell1", "cell5"})
         EXPECT_EQ(h.obj(hidden).sprite->alpha, 0) << hidden;
     EXPECT_EQ(h.obj("chargingMachine").scale.x, 0);
     h.wait(0.5);
@@ -82,6 +92,31 @@ TEST(PaintCar, OpeningSlidesThePanelAndPipeInThenTheBoardThenTheColourButtons) {
     EXPECT_NEAR(h.obj("msgDialouge").position.y, -4.5f, 1e-4);
     for (const Colour& c : kColours) EXPECT_TRUE(h.obj(c.button).button->enabled) << c.button;
     EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
+}
+
+// The car comes into the paint shop on the wheels the child chose, the same
+// the end scene shows; on the worn ones when none was chosen.
+TEST(PaintCar, TheCarWearsTheChosenWheelsAsAtTheEnd) {
+    GameManager& s = *GameManager::Instance();
+    bool* const designs[] = {&s.tyre1,  &s.tyre2,  &s.tyre3,  &s.tyre4,  &s.tyre5,  &s.tyre6,
+                             &s.tyre7,  &s.tyre8,  &s.tyre9,  &s.tyre10, &s.tyre11, &s.tyre12,
+                             &s.tyre13, &s.tyre14, &s.tyre15, &s.tyre16, &s.tyre17, &s.tyre18};
+    Harness h(kPaintCar);
+    auto wheels_at = [&h](int scene) {
+        EXPECT_TRUE(h.world->load_scene_now(scene));
+        return scene == kPaintCar ? std::pair(image_of(h, "wheel1"), image_of(h, "wheel2"))
+                                  : std::pair(image_of(h, "tyre1"), image_of(h, "tyre2"));
+    };
+    for (int chosen = -1; chosen < static_cast<int>(std::size(designs)); ++chosen) {
+        SCOPED_TRACE(chosen + 1);
+        for (bool* d : designs) *d = false;
+        if (chosen >= 0) *designs[chosen] = true;
+        auto paint = wheels_at(kPaintCar);
+        auto end = wheels_at(kEnd);
+        EXPECT_EQ(paint, end);
+        EXPECT_EQ(paint.first == "old_tyre", chosen < 0);
+    }
+    for (bool* d : designs) *d = false;
 }
 
 TEST(PaintCar, EveryColourSetsItsFlagSpraysItsPaintAndLeavesItsPicture) {
@@ -117,6 +152,41 @@ TEST(PaintCar, EveryColourSetsItsFlagSpraysItsPaintAndLeavesItsPicture) {
         EXPECT_TRUE(h.obj(c.button).button->enabled) << "the colours are offered again";
         EXPECT_EQ(h.obj("indication").sprite->alpha, 1);
     }
+}
+
+// The child moves the gun while it sprays: the paint comes out of the nozzle
+// where the gun is now, and the emitter stays where the last paint left it.
+TEST(PaintCar, ThePaintComesOutOfTheNozzleWhereverTheGunIs) {
+    using Kind = platform::PointerEvent::Kind;
+    Harness h(5);
+    open_shop(h);
+    h.tap("btnSkyBlue");
+    eng::SceneObject& emitter = h.obj("skyBlue_paint");
+    const eng::Vec3 rest = emitter.world_position();
+    eng::Vec2 at = h.screen_of("paintPipe");
+    h.frame({{Kind::Down, 0, at.x, at.y}});
+    ASSERT_TRUE(emitter.particles->emitting);
+    EXPECT_NEAR(emitter.world_position().x, rest.x, 1e-4) << "the nozzle is where the emitter was";
+    EXPECT_NEAR(emitter.world_position().y, rest.y, 1e-4);
+    for (float dy : {0.4f, 0.8f, -1.2f}) {
+        SCOPED_TRACE(dy);
+        eng::Vec2 to = h.world->camera().world_to_screen({0, dy});
+        to.x = at.x;
+        h.frame({{Kind::Move, 0, to.x, to.y}});
+        h.frames(3);
+        eng::Vec3 nozzle = h.obj("paintNozzle").world_position();
+        EXPECT_NEAR(h.obj("paintPipe").world_position().y, dy, 1e-3) << "the gun follows the finger from y 0";
+        EXPECT_NEAR(emitter.world_position().x, nozzle.x, 1e-4);
+        EXPECT_NEAR(emitter.world_position().y, nozzle.y, 1e-4);
+        ASSERT_FALSE(emitter.particles->particles.empty());
+        EXPECT_NEAR(emitter.particles->particles.back().position.y, nozzle.y, 0.1f) << "the newest drop";
+    }
+    h.frame({{Kind::Up, 0, at.x, at.y}});
+    h.wait(4);  // the paint has finished; the gun is back where it was pressed
+    EXPECT_FALSE(emitter.particles->emitting);
+    EXPECT_EQ(emitter.behaviour_named("NozzleFollow"), nullptr);
+    EXPECT_NEAR(emitter.world_position().y, h.obj("paintNozzle").world_position().y, 1e-4)
+        << "it followed the gun home until the paint stopped";
 }
 
 TEST(PaintCar, PressingTheGunBeforeAColourStartsNothing) {

@@ -491,6 +491,53 @@ TEST(RepairCar, FourNailsTakenAndPutOnThePlate) {
     EXPECT_EQ(h.alpha("indication11"), 1);
 }
 
+// A child who holds on after a take or a put: the drag the scissors get back
+// while the finger is still down hears nothing of that finger, so they stay
+// where the script put them; only a new press picks them up.
+TEST(RepairCar, AFingerHeldThroughATakeOrAPutDoesNotDriveTheScissorsNewDrag) {
+    using Kind = platform::PointerEvent::Kind;
+    struct Case {
+        const char* area;
+        const char* nail;
+        const char* holder;  // the nail's parent after the step
+        double ready;        // seconds until the new drag comes
+    };
+    Repair h;
+    h.call("stain2");
+    h.wait(2);
+    ASSERT_TRUE(h.has("sizor", "Drag"));
+    for (const Case& c :
+         {Case{"rect_sizor", "nail4", "sizor", 0.85}, Case{"rect_plate", "nail4", "plate", 1.6}}) {
+        SCOPED_TRACE(c.area);
+        eng::Vec2 at = h.screen_of("sizor");
+        h.frame({{Kind::Down, 0, at.x, at.y}});
+        eng::Vec2 area = h.screen_of(c.area);
+        h.frame({{Kind::Move, 0, area.x, area.y}});
+        ASSERT_FALSE(h.has("sizor", "Drag")) << "the hit";
+        h.wait(c.ready + 0.1);
+        ASSERT_TRUE(h.has("sizor", "Drag")) << "the new drag is there while the finger is down";
+        eng::Vec3 put = h.obj("sizor").world_position();
+        eng::Vec2 away = h.world->camera().world_to_screen({-3.0f, 1.5f});
+        h.frame({{Kind::Move, 0, away.x, away.y}});
+        h.frames(5);
+        EXPECT_NEAR(h.x("sizor"), put.x, kEps) << "no jump under the finger";
+        EXPECT_NEAR(h.y("sizor"), put.y, kEps);
+        h.frame({{Kind::Up, 0, away.x, away.y}});
+        EXPECT_NEAR(h.x("sizor"), put.x, kEps) << "no flight back to the last press";
+        EXPECT_NEAR(h.y("sizor"), put.y, kEps);
+        EXPECT_EQ(h.obj(c.nail).parent(), &h.obj(c.holder)) << "the nail stays where it went";
+    }
+    // A fresh press drives the new drag as usual: it follows, and goes back on release.
+    eng::Vec3 rest = h.obj("sizor").world_position();
+    eng::Vec2 at = h.screen_of("sizor");
+    h.frame({{Kind::Down, 0, at.x, at.y}});
+    eng::Vec2 near = h.world->camera().world_to_screen({rest.x - 0.5f, rest.y + 0.5f});
+    h.frame({{Kind::Move, 0, near.x, near.y}});
+    EXPECT_NEAR(h.x("sizor"), rest.x - 0.5f, kEps);
+    h.frame({{Kind::Up, 0, near.x, near.y}});
+    EXPECT_NEAR(h.x("sizor"), rest.x, kEps);
+}
+
 // --- tyres and the end ------------------------------------------------------------------
 
 TEST(RepairCar, TwoTyresPumpedThenTheNextButtonNineAndAHalfSecondsLater) {

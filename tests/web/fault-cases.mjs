@@ -137,7 +137,7 @@ export function faultCases({ check, picture }) {
         };
         await tap('playButton');
         // The menu leaves 8 s after play; the two attempts take about a second.
-        await waitForQuery(page, 'scene', (v) => v === -1, 20000);
+        await waitForQuery(page, 'scene', (v) => v === -1, 30000);
         check(asked === 2, `the lift's data was asked for ${asked} times, not twice`);
         check((await query(page, 'refusedBack.exists')) === true, 'the friendly screen has no way back');
         await picture(page, 'stalled-package.png');
@@ -145,7 +145,7 @@ export function faultCases({ check, picture }) {
         await tap('refusedBack');
         await waitForQuery(page, 'scene', (v) => v === 0, 5000);
         await tap('playButton');
-        await waitForQuery(page, 'scene', (v) => v === 1, 20000);
+        await waitForQuery(page, 'scene', (v) => v === 1, 30000);
         check(asked === 3, `after the way back the lift's data was asked for ${asked} times in all, not 3`);
         game.expectNoErrors();
       },

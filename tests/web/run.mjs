@@ -2,7 +2,7 @@
 // The web page in headless Chromium, as a phone would run it: real touch events
 // on the canvas, the page's own query hook to see what the game did.
 //
-//   node tests/web/run.mjs [--only NAME]
+//   node tests/web/run.mjs [--only NAME[,NAME...]]
 //
 // The page comes from build/web (GARAGE_WEB_DIR overrides); pictures go to
 // build/web-test (GARAGE_WEB_TEST_DIR). Exit status 0 when every case passed,
@@ -71,6 +71,16 @@ function turnPicture(page) {
 }
 
 // scale 'css' makes a picture of the page's CSS pixels (a third of the phone's): quicker, to look at only.
+// A phone's first visit to the page at address, once the game shows: a browser of its own, no cache, no worker.
+async function firstVisit(env, address) {
+  const context = await browser.newContext(PHONE_LANDSCAPE);
+  env.adopt(context);
+  const page = await context.newPage();
+  await page.goto(address);
+  await waitForGame(page);
+  return page;
+}
+
 async function picture(page, name, scale = 'device') {
   const file = path.join(pictureDir, name);
   await page.screenshot({ path: file, scale });
@@ -155,7 +165,7 @@ const cases = [
     about: 'the test network fills the banner and the menu panel; a touch on the banner asks a grown-up; ' +
       'after play an interstitial holds the game until a touch closes it',
     async run(env) {
-      const game = await env.open(PHONE_LANDSCAPE, '?ads=fill');
+      const game = await env.open(PHONE_LANDSCAPE, fast('?ads=fill'));
       const { page } = game;
       await waitForQuery(page, 'NativePanelChild.active', (v) => v === true, 30000);
       await waitForQuery(page, 'playButton.scalex', (v) => Math.abs(v - 1) < 0.001, 10000);
@@ -627,27 +637,96 @@ const cases = [
   },
   {
     name: 'full-screen',
-    about: 'the first tap on a phone asks for full screen, once; a desktop click never does',
+    about: 'the first tap on a phone asks for full screen, once; full screen locks landscape and keeps the screen awake while shown; a desktop click never does',
     async run(env) {
+      // What the page asks of the browser, recorded; full screen and hiding are played by the test.
       const recordAsks = () => {
         window.fullScreenAsks = 0;
+        window.orientationLocks = [];
+        window.wakeRequests = 0;
+        window.wakeReleases = 0;
+        let fullScreen = null;
+        let visibility = 'visible';
+        Object.defineProperty(document, 'fullscreenElement', { get: () => fullScreen });
+        Object.defineProperty(document, 'visibilityState', { get: () => visibility });
+        window.playFullScreen = (on) => {
+          fullScreen = on ? document.documentElement : null;
+          document.dispatchEvent(new Event('fullscreenchange'));
+        };
+        window.playVisibility = (shown) => {
+          visibility = shown ? 'visible' : 'hidden';
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
         Element.prototype.requestFullscreen = function () {
           window.fullScreenAsks += 1;
+          window.playFullScreen(true);
           return Promise.resolve();
         };
+        if (screen.orientation) {
+          screen.orientation.lock = (how) => {
+            window.orientationLocks.push(how);
+            return Promise.resolve();
+          };
+        }
+        Object.defineProperty(navigator, 'wakeLock', {
+          value: {
+            request: async () => {
+              window.wakeRequests += 1;
+              const lock = new EventTarget();
+              lock.release = async () => {
+                window.wakeReleases += 1;
+                lock.dispatchEvent(new Event('release'));
+              };
+              return lock;
+            },
+          },
+        });
       };
+      const asked = (page) => page.evaluate(() => ({
+        fullScreen: window.fullScreenAsks, locks: window.orientationLocks.join(','),
+        requests: window.wakeRequests, releases: window.wakeReleases,
+      }));
+      const settle = (page) => page.waitForTimeout(100);
       const phone = await env.open(PHONE_LANDSCAPE, '?test-scene', recordAsks);
       await phone.page.touchscreen.tap(40, 40);
       await phone.page.touchscreen.tap(60, 40);
-      const asks = await phone.page.evaluate(() => window.fullScreenAsks);
-      check(asks === 1, `two taps on a phone asked for full screen ${asks} times`);
+      await settle(phone.page);
+      let got = await asked(phone.page);
+      check(got.fullScreen === 1, `two taps on a phone asked for full screen ${got.fullScreen} times`);
+      check(got.locks === 'landscape', `full screen locked the orientation as "${got.locks}"`);
+      check(got.requests === 1 && got.releases === 0, `full screen asked to stay awake ${got.requests} times`);
+      await phone.page.evaluate(() => window.playVisibility(false));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.releases === 1, 'the wake lock stays while the page is hidden');
+      await phone.page.evaluate(() => window.playVisibility(true));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.requests === 2, 'the wake lock does not come back with the page');
+      await phone.page.evaluate(() => window.playFullScreen(false));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.releases === 2, 'the wake lock stays after full screen ends');
+      await phone.page.evaluate(() => window.playVisibility(false));
+      await phone.page.evaluate(() => window.playVisibility(true));
+      await settle(phone.page);
+      got = await asked(phone.page);
+      check(got.requests === 2, 'out of full screen, a page shown again asked to stay awake');
       phone.expectNoErrors();
       const desktop = await env.open({ viewport: { width: 1024, height: 576 } }, '?test-scene', recordAsks);
       await desktop.page.mouse.click(40, 40);
-      const desktopAsks = await desktop.page.evaluate(() => window.fullScreenAsks);
-      check(desktopAsks === 0, `a desktop click asked for full screen ${desktopAsks} times`);
+      await settle(desktop.page);
+      got = await asked(desktop.page);
+      check(got.fullScreen === 0, `a desktop click asked for full screen ${got.fullScreen} times`);
+      check(got.requests === 0 && got.locks === '', 'a desktop click locked the orientation or the screen');
       const manifest = JSON.parse(await desktop.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.text())));
       check(manifest.display === 'fullscreen', `the installed app opens as "${manifest.display}"`);
+      const maskable = manifest.icons.filter((i) => i.purpose === 'maskable');
+      check(maskable.map((i) => i.sizes).join(' ') === '192x192 512x512', 'the maskable icons are not both there');
+      for (const icon of maskable) {
+        const fetched = await desktop.page.evaluate((src) => fetch(src).then((r) => r.ok && r.headers.get('content-type')), icon.src);
+        check(fetched === 'image/png', `${icon.src} does not come as a PNG (${fetched})`);
+      }
       desktop.expectNoErrors();
     },
   },
@@ -683,6 +762,32 @@ const cases = [
     },
   },
   {
+    name: 'first-visit',
+    about: 'a first visit downloads each file of the page once: the offline cache is filled without a second download, ' +
+      'and without the test scene\'s data',
+    async run(env) {
+      const served = await startServer(pageDir);
+      try {
+        const page = await firstVisit(env, served.url);
+        // Ready once installed: its cache is filled by then.
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const cached = await page.evaluate(async () => {
+          const cache = await caches.open((await caches.keys()).find((n) => n.startsWith('little-garage:')));
+          return (await cache.keys()).map((r) => new URL(r.url).pathname);
+        });
+        check(cached.includes('/garage.wasm') && cached.includes('/lift.data'), `the cache keeps ${cached.join(', ')}`);
+        check(!cached.includes('/test-scene.data'), 'the offline cache keeps the test scene\'s data');
+        const downloads = {};
+        for (const { file, status } of served.served) if (status === 200) downloads[file] = (downloads[file] || 0) + 1;
+        const again = Object.entries(downloads).filter(([, n]) => n > 1).map(([file, n]) => `${file} ${n} times`);
+        check(again.length === 0, `downloaded more than once: ${again.join(', ')}`);
+        check(!downloads['test-scene.data'], 'the first visit downloaded the test scene\'s data');
+      } finally {
+        served.server.close();
+      }
+    },
+  },
+  {
     name: 'offline-update',
     about: 'a new build\'s worker fills its cache past the HTTP cache and waits for the next visit to take over',
     async run(env) {
@@ -693,11 +798,7 @@ const cases = [
       // A server that lets the browser keep files for an hour, as many do.
       const served = await startServer(site, 0, { cacheSeconds: 3600 });
       try {
-        const context = await browser.newContext(PHONE_LANDSCAPE);
-        env.adopt(context);
-        const page = await context.newPage();
-        await page.goto(served.url);
-        await waitForGame(page);
+        const page = await firstVisit(env, served.url);
         const first = await page.evaluate(async () => (await navigator.serviceWorker.ready).active.scriptURL);
         // The second visit is served by the worker.
         await page.reload();
@@ -878,8 +979,8 @@ const cases = [
       });
       // Every data package the build wrote, the later scenes' too.
       const { readFileSync } = await import('node:fs');
-      const packages = [...readFileSync(path.join(pageDir, 'garage-packages.js'), 'utf8').matchAll(/data: '([^']+)'/g)]
-        .map((m) => '/' + m[1]);
+      const packages = [...readFileSync(path.join(pageDir, 'garage-packages.js'), 'utf8')
+        .matchAll(/data: '([^']+)',\s*role: '(first|later)'/g)].map((m) => '/' + m[1]);
       check(packages.includes('/lift.data'), `garage-packages.js lists no lift package (${packages.join(', ')})`);
       for (const file of ['/garage.wasm', '/garage.js', '/garage-packages.js', '/index.html', ...packages])
         check(cached.includes(file), `the offline cache has no ${file} (it has ${cached.join(', ')})`);
@@ -1113,7 +1214,7 @@ let passed = 0,
   failed = 0;
 try {
   for (const c of cases) {
-    if (only ? c.name !== only : c.slow) continue;
+    if (only ? !only.split(',').includes(c.name) : c.slow) continue;
     const contexts = [];
     const env = {
       browser,

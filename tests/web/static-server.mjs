@@ -55,11 +55,13 @@ async function gzipped(file, info) {
   return packed && packed.isFile() && packed.mtimeMs >= info.mtimeMs ? { file: file + '.gz', info: packed } : null;
 }
 
-// Resolves to { server, url } once listening; port 0 picks a free one.
+// Resolves to { server, url, served } once listening; port 0 picks a free one.
+// served lists the answers to GET and HEAD of files: { file (in directory), status, bytes }.
 // cacheSeconds lets browsers keep files that long (as many real servers do);
 // by default every request asks again, so a rebuilt page always shows.
 export function startServer(directory, port = 0, { cacheSeconds = 0 } = {}) {
   const root = path.resolve(directory);
+  const served = [];
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -74,12 +76,22 @@ export function startServer(directory, port = 0, { cacheSeconds = 0 } = {}) {
     }
     const packed = takesGzip(request.headers['accept-encoding']) ? await gzipped(file, info) : null;
     const sent = packed || { file, info };
+    // As most static servers do: a browser asking again about a file it has gets "not modified".
+    const tag = `W/"${sent.info.size.toString(16)}-${Math.floor(sent.info.mtimeMs).toString(16)}"`;
+    const cacheControl = cacheSeconds > 0 ? `max-age=${cacheSeconds}` : 'no-cache';
+    if (request.headers['if-none-match'] === tag) {
+      served.push({ file: path.relative(root, file), status: 304, bytes: 0 });
+      response.writeHead(304, { ETag: tag, Vary: 'Accept-Encoding', 'Cache-Control': cacheControl }).end();
+      return;
+    }
+    served.push({ file: path.relative(root, file), status: 200, bytes: request.method === 'HEAD' ? 0 : sent.info.size });
     response.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Content-Length': sent.info.size,
       ...(packed ? { 'Content-Encoding': 'gzip' } : {}),
       Vary: 'Accept-Encoding',
-      'Cache-Control': cacheSeconds > 0 ? `max-age=${cacheSeconds}` : 'no-cache',
+      ETag: tag,
+      'Cache-Control': cacheControl,
       // No other site may show the game inside a frame of its own (the page's
       // meta policy cannot say this: only a header can).
       'Content-Security-Policy': "frame-ancestors 'self'",
@@ -92,7 +104,7 @@ export function startServer(directory, port = 0, { cacheSeconds = 0 } = {}) {
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, served });
     });
   });
 }

@@ -1,6 +1,7 @@
 // Touch routing: a press goes to the topmost touchable object under the
-// finger; its touch behaviours hear press, every frame while held and release
-// for that finger wherever it goes; a button acts when the finger is lifted
+// finger; its touch behaviours hear press, and those the press reached hear
+// every frame while held and release for that finger wherever it goes (one
+// added while the finger stays down waits for a press); a button acts when the finger is lifted
 // over the button it pressed. The world owns one and routes each frame's events.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/behaviour.hpp"
 #include "engine/math.hpp"
 #include "platform/platform.hpp"
 
@@ -42,9 +44,12 @@ public:
     TouchRouter() {
         fingers_.reserve(10);
         listeners_.reserve(8);
+        pressed_.reserve(16);
     }
     void set_multi_touch(bool enabled) { multi_touch_ = enabled; }
     bool multi_touch() const { return multi_touch_; }
+    // Whether any finger is on the screen (held still, it sends no events).
+    bool finger_down() const { return !fingers_.empty(); }
     // Each finger is converted to world units once per event (and once a frame
     // while held); every behaviour it reaches gets that same Touch.
     void route(TouchSink& sink, const Camera& camera, const std::vector<platform::PointerEvent>& events);
@@ -63,8 +68,14 @@ private:
         std::uint64_t target;  // object id, 0 for none
         Vec2 screen;
     };
+    // The touch behaviours each held finger's press reached, in press order.
+    struct Pressed {
+        std::int64_t finger;
+        BehaviourHandle behaviour;  // tells a removed drag from a new one in its place
+    };
     std::vector<FingerState> fingers_;
-    std::vector<Behaviour*> listeners_;  // the touched object's touch behaviours, reused
+    std::vector<Pressed> pressed_;
+    std::vector<Behaviour*> listeners_;  // the behaviours one call goes to, reused
     std::int64_t primary_finger_ = -1;
     bool multi_touch_ = true;
 };

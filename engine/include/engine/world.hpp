@@ -154,6 +154,10 @@ public:
     // --- input and platform -------------------------------------------------
     void set_multi_touch(bool enabled) { touch_.set_multi_touch(enabled); }
     bool multi_touch() const { return touch_.multi_touch(); }
+    // The game time of the last finger event (down, move or up), and whether a
+    // finger is on the screen now: how long the child has left the game alone.
+    Ticks last_touch() const { return last_touch_; }
+    bool finger_down() const { return touch_.finger_down(); }
     void set_pointer_visible(bool visible) { platform_.set_pointer_visible(visible); }
     bool open_page(const std::string& url);
     // The topmost touchable object under a screen point (what a press would hit).
@@ -201,7 +205,7 @@ public:
     Ticks now() const { return now_; }
     std::int64_t frame_count() const { return frame_count_; }
 
-    // --- services -----------------------------------------------------------
+    // --- the world's parts ----------------------------------------------------
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
     Log& log() { return log_; }
@@ -300,6 +304,7 @@ private:
         doomed_taken_;  // the second two: what end_of_frame works through, reused
     std::vector<Behaviour*> removals_, removals_taken_;
     Ticks now_ = 0;
+    Ticks last_touch_ = 0;
     std::int64_t frame_count_ = 0;
 };
 

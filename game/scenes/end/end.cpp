@@ -1,6 +1,7 @@
 #include "game/scenes/end/end.hpp"
 
 #include "game/ads/ad_controller.hpp"
+#include "game/core/chosen_look.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
@@ -8,27 +9,11 @@
 namespace game {
 namespace {
 
-// A game-state flag and the image it shows, tested in table order.
-struct FlagImage {
-    bool GameManager::*flag;
-    std::string_view image;
-};
-
 // The paint the child chose, as the car's picture.
 constexpr FlagImage kCarImages[] = {
     {&GameManager::red, "car03"},   {&GameManager::green, "car02"}, {&GameManager::skyBlue, "car04"},
     {&GameManager::brown, "car05"}, {&GameManager::black, "car07"}, {&GameManager::pink, "car06"},
     {&GameManager::blue, "car08"},
-};
-
-// The wheel design the child chose, on both wheels.
-constexpr FlagImage kTyreImages[] = {
-    {&GameManager::tyre1, "01 3"},  {&GameManager::tyre2, "02 2"}, {&GameManager::tyre3, "03 2"},
-    {&GameManager::tyre4, "04 3"},  {&GameManager::tyre5, "05 2"}, {&GameManager::tyre6, "06 1"},
-    {&GameManager::tyre7, "07 1"},  {&GameManager::tyre8, "08 1"}, {&GameManager::tyre9, "09 1"},
-    {&GameManager::tyre10, "10 1"}, {&GameManager::tyre11, "11"},  {&GameManager::tyre12, "12"},
-    {&GameManager::tyre13, "13"},   {&GameManager::tyre14, "14"},  {&GameManager::tyre15, "15"},
-    {&GameManager::tyre16, "16"},   {&GameManager::tyre17, "17"},  {&GameManager::tyre18, "18"},
 };
 
 // Every object the operations below look up.
@@ -65,18 +50,12 @@ void End::start() {
 // With no flag set the car keeps the picture the scene gives it; a later true
 // flag would win, but the paint scene sets one at most.
 void End::selectCar() {
-    GameManager& state = *GameManager::Instance();
-    for (const FlagImage& row : kCarImages)
-        if (state.*row.flag) image("car", row.image);
+    std::string_view paint = chosen_image(kCarImages);
+    if (!paint.empty()) image("car", paint);
 }
 
 void End::selectTyre() {
-    GameManager& state = *GameManager::Instance();
-    for (const FlagImage& row : kTyreImages)
-        if (state.*row.flag) {
-            image("tyre1", row.image);
-            image("tyre2", row.image);
-        }
+    wear_chosen_wheels(*this, "tyre1", "tyre2");
 }
 
 // The closing show: the board, the drive, the mascot, the buttons, and at

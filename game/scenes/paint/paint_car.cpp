@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/chosen_look.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/operation_family.hpp"
 #include "game/core/patterns.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/effects/effects.hpp"
 #include "game/input/pipe_drag.hpp"
+#include "game/scenes/paint/nozzle_follow.hpp"
 
 namespace game {
 namespace {
@@ -88,7 +90,7 @@ const MessageDialogue kChargeDialogue = {
 constexpr std::string_view kOwnObjects[] = {
     "car",           "PaintButtons", "paintSound", "nextButton",   "nextButton2", "chargingMachine",
     "machineButton", "msgDialouge",  "msgSound",   "msgDialouge2", "msgSound2",   "blip",
-    "finalSound",    "stars",        "stars1",     "stars2",
+    "finalSound",    "stars",        "stars1",     "stars2",       "wheel1",      "wheel2",
 };
 
 constexpr OperationFamily<PaintCar, &PaintCar::chooseColour, PaintCar::kColourCount> kColourButtons{
@@ -106,6 +108,7 @@ std::span<const std::string_view> PaintCar::required_objects() const {
         n.add(kOwnObjects).add(kHiddenAtStart).add(kCells);
         add_objects(n, drags());
         for (const ColourRow& c : kColours) n.add(c.button).add(c.emitter);
+        n.add(NozzleFollow::kNozzle);  // where the emitters spray from
         for (const TimeRow& t : kTimes) n.add(t.button);
         return n;
     }();
@@ -150,6 +153,8 @@ void PaintCar::start() {
     setTimeButtons(false);
     for (std::string_view name : kHiddenAtStart) hide(name);
     set_scale("chargingMachine", 0, 0, 0);
+    // The car came from the tyre scene on its new wheels.
+    wear_chosen_wheels(*this, "wheel1", "wheel2");
 
     GameManager* state = GameManager::Instance();
     for (const ColourRow& c : kColours) state->*c.flag = false;
@@ -190,6 +195,7 @@ void PaintCar::pipeAction() {
     for (const ColourRow& c : kColours) {
         if (!(state->*c.flag)) continue;
         emit(c.emitter);
+        add_behaviour<NozzleFollow>(c.emitter);  // the child may move the gun while it sprays
         play("paintSound");
         call_after_named(c.finish, 4);
     }
@@ -204,6 +210,7 @@ void PaintCar::setPipeCheck() {
 void PaintCar::finishColour(int c) {
     const ColourRow& colour = kColours[c];
     stop_emit(colour.emitter);
+    remove_behaviour<NozzleFollow>(colour.emitter);
     stop("paintSound");
     remove_behaviour<Drag1>("paintPipe");
     pause_tweens("paintPipe");
