@@ -9,6 +9,7 @@
 
 #include "engine/world.hpp"
 #include "game/ads/ad_controller.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/ads/native_ad_panel.hpp"
 #include "game/ads/offline_network.hpp"
 #include "game/core/scene_table.hpp"
@@ -94,9 +95,12 @@ void install(eng::BehaviourRegistry& r) {
 void configure(eng::World& world, const Settings& settings) {
     for (const SceneEntry& s : kScenes)
         if (!s.content.empty()) world.set_scene_file(s.index, std::string(s.content));
+    // The grown-ups' question before every way out: the store page, every ad.
+    world.set_service(std::make_shared<ads::GrownUpGate>(world, settings.gate_seed));
     ads::TestNetworkOptions options;
     options.mode = ads::parse_ad_mode(settings.ads).value_or(ads::AdMode::NoFill);
     options.seed = settings.seed;
+    options.clock = settings.ads_on_frame_clock ? ads::CourierClock::Frames : ads::CourierClock::Wall;
     options.address = store_page_address();
     world.set_service(std::make_shared<ads::AdNetworks>(ads::TestNetwork::make(world, std::move(options))));
 }
