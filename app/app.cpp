@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <thread>
 
 #include "automation/scenario.hpp"
@@ -85,6 +86,10 @@ bool App::init(const Options& options, std::string& error) {
         // Headless runs keep the game's own timelines: no ad ever covers them unless asked.
         settings.ads = !options_.ads.empty() ? options_.ads : (options_.headless ? "nofill" : "fill");
         settings.seed = options_.seed.value_or(1);
+        // Headless, the ads answer on the game's own step: the same frames on every machine.
+        settings.ads_on_frame_clock = options_.headless;
+        // A new question at every start where people play; the same one headless or with --seed.
+        settings.gate_seed = options_.headless || options_.seed ? settings.seed : std::random_device{}();
         game::configure(*world_, settings);
     }
     if (options_.seed) world_->random().reseed(*options_.seed);
@@ -248,8 +253,9 @@ void App::close_covering_ad() {
     std::vector<platform::PointerEvent> fingers;
     constexpr int kLookFrames = 60;
     if (++covered_frames_ >= kLookFrames) {
-        for (eng::ScreenLayer* layer : world_->screen_layers())
-            if (auto p = layer->close_point()) {
+        const auto& layers = world_->screen_layers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)  // the topmost first
+            if (auto p = (*it)->close_point()) {
                 eng::Vec2 s = world_->camera().world_to_screen(*p);
                 Kind kind = covered_frames_ == kLookFrames ? Kind::Down : Kind::Up;
                 fingers.push_back({kind, 0, s.x, s.y});

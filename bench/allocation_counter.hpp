@@ -10,8 +10,17 @@
 namespace bench {
 
 std::uint64_t allocations();
+// While attribute_allocations(true) holds, the operator new calls that a
+// library made (the GL driver: Mesa and LLVM are C++ too) are counted here
+// instead of in allocations(). It looks at the caller of each allocation: slow
+// for code that allocates much, such as a scene load.
+std::uint64_t library_allocations();
+void attribute_allocations(bool on);
 // The C library's allocations of the calling thread (malloc, calloc, realloc),
 // our operator new left out: only in a program linked with malloc_counter.cpp.
 std::uint64_t c_allocations();
+// Set while our operator new asks malloc for its memory, so that
+// malloc_counter.cpp does not count that allocation twice.
+extern thread_local bool t_inside_operator_new;
 
 }  // namespace bench

@@ -99,7 +99,7 @@ struct FrameAllocations {
     std::uint64_t ours[2] = {0, 0};  // [finger down]: our operator new, in the step and the drawing
     std::int64_t frames[2] = {0, 0};
     std::uint64_t ours_drawing = 0;    // of those, while drawing
-    std::uint64_t driver_drawing = 0;  // the C library's while drawing: the GL driver's
+    std::uint64_t driver_drawing = 0;  // the libraries' while drawing (the C library's and the GL driver's)
     std::int64_t drawn_frames = 0;
     std::map<std::string, std::uint64_t> where;  // "scene N [finger down] [drawing]": ours
 
@@ -155,20 +155,21 @@ public:
         last_step_us = micros_since(start);
         std::uint64_t drawing = 0, driver = 0;
         if (renderer) {
-            std::uint64_t ours_before = bench::allocations(), c_before = bench::c_allocations();
+            std::uint64_t ours_before = bench::allocations(), c_before = bench::c_allocations(),
+                          library_before = bench::library_allocations();
             world().render(*renderer, screen_camera(world()));
             glFinish();
             drawing = bench::allocations() - ours_before;
-            driver = bench::c_allocations() - c_before;
+            driver = bench::c_allocations() - c_before + bench::library_allocations() - library_before;
         }
         std::uint64_t allocated = bench::allocations() - before;
         ++frames;
         int scene = world().scene_index();
-        bool loaded = world().scene_loads() != loads;
-        bool first = loaded || frames == 1;  // the first frame of the scene the app started in, too
+        // The scene the app started with loaded before the first frame, which draws it first.
+        bool loaded = world().scene_loads() != loads || frames == 1;
         if (renderer)
             worst.add(scene, renderer->draw_calls(), renderer->pixels_drawn() / (double(kWidth) * kHeight),
-                      first);
+                      loaded);
         if (!loaded) {
             allocations.ours[down] += allocated;
             ++allocations.frames[down];
@@ -471,6 +472,8 @@ int main(int argc, char** argv) {
     std::printf("floors: empty world frame %.3f us, clear-only render %.1f us\n", empty_frame_us,
                 clear_only.us);
 
+    // While frames are drawn, what the GL driver allocates is told apart from ours.
+    bench::attribute_allocations(true);
     WorstFrames no_ads;
     std::map<int, std::string> scene_names;
     for (const auto& scene : game::kScenes) {
@@ -521,6 +524,7 @@ int main(int argc, char** argv) {
             (ads ? with_ads : no_ads).merge(probe.worst);
             drawn[ads].merge(probe.allocations);
         }
+    bench::attribute_allocations(false);
     for (const auto& [scene, name] : scene_names) {
         int d0 = no_ads.draw_calls[scene], d1 = with_ads.draw_calls[scene];
         double o0 = no_ads.overdraw[scene], o1 = with_ads.overdraw[scene];
@@ -547,8 +551,9 @@ int main(int argc, char** argv) {
         std::string frames = std::to_string(f.frames[0] + f.frames[1]) + " frames";
         bench::row(std::string("heap allocations per frame, drawn autoplay, ") + (ads ? "ads" : "no ads") +
                        ", seeds " + seeds_text,
-                   bench::figure(f.all_per_frame(), "/frame"), "0 floor", frames, "0",
-                   bench::met(f.all_per_frame() == 0));
+                   bench::figure(f.all_per_frame(), "/frame") + " (" + std::to_string(f.ours[0] + f.ours[1]) +
+                       " in all)",
+                   "0 floor", frames, "0", bench::met(f.all_per_frame() == 0));
         double driver = f.drawn_frames ? double(f.driver_drawing) / double(f.drawn_frames) : 0;
         bench::row(
             std::string("GL driver's allocations per frame while drawing, ") + (ads ? "ads" : "no ads"),

@@ -1,7 +1,7 @@
 // Counts the C library's heap allocations of the calling thread (malloc,
 // calloc, realloc): what the libraries below us allocate, the GL driver above
-// all, apart from our own operator new (allocation_counter.cpp), which goes
-// to the allocator without passing here. Linked only into the bench that says
+// all, apart from our own operator new (allocation_counter.cpp), whose calls
+// to malloc are left out here. Linked only into the bench that says
 // the two apart.
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,7 @@ std::uint64_t bench::c_allocations() {
 
 extern "C" {
 void* malloc(std::size_t n) {
-    ++t_c_allocations;
+    if (!bench::t_inside_operator_new) ++t_c_allocations;
     return __libc_malloc(n);
 }
 void* calloc(std::size_t count, std::size_t n) {

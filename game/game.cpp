@@ -1,12 +1,15 @@
 #include "game/game.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "engine/world.hpp"
 #include "game/ads/ad_controller.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/ads/native_ad_panel.hpp"
 #include "game/ads/offline_network.hpp"
 #include "game/core/scene_table.hpp"
@@ -49,6 +52,16 @@ std::unique_ptr<eng::Behaviour> make_native_ad_panel(const nlohmann::json& p) {
     return panel;
 }
 
+// The scene scripts in the order of the scene table's rows: row I plays the
+// Ith type, registered under the row's name.
+using SceneScripts = std::tuple<MainMenu, LiftCar, RepairCar, DiagnosticTest, ChooseTyre, PaintCar, End>;
+static_assert(std::tuple_size_v<SceneScripts> == std::size(kScenes), "a script type for every scene row");
+
+template <std::size_t... I>
+void add_scene_scripts(eng::BehaviourRegistry& r, std::index_sequence<I...>) {
+    (r.add<std::tuple_element_t<I, SceneScripts>>(std::string(kScenes[I].script)), ...);
+}
+
 template <int... I>
 void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I...>) {
     (r.add<TweenEffect<I>>(std::string(tween_effect_row(I).name)), ...);
@@ -57,13 +70,7 @@ void add_tween_effects(eng::BehaviourRegistry& r, std::integer_sequence<int, I..
 }  // namespace
 
 void install(eng::BehaviourRegistry& r) {
-    r.add<MainMenu>("MainMenu");
-    r.add<LiftCar>("LiftCar");
-    r.add<RepairCar>("RepairCar");
-    r.add<DiagnosticTest>("DiagnosticTest");
-    r.add<ChooseTyre>("ChooseTyre");
-    r.add<PaintCar>("PaintCar");
-    r.add<End>("End");
+    add_scene_scripts(r, std::make_index_sequence<std::size(kScenes)>{});
     add_tween_effects(r, std::make_integer_sequence<int, kTweenEffectCount>{});
     r.add<BlinkEffect>("BlinkEffect");
     r.add("SlideEffect", [](const nlohmann::json& p) {
@@ -93,9 +100,12 @@ void install(eng::BehaviourRegistry& r) {
 void configure(eng::World& world, const Settings& settings) {
     for (const SceneEntry& s : kScenes)
         if (!s.content.empty()) world.set_scene_file(s.index, std::string(s.content));
+    // The grown-ups' question before every way out: the store page, every ad.
+    world.set_service(std::make_shared<ads::GrownUpGate>(world, settings.gate_seed));
     ads::TestNetworkOptions options;
     options.mode = ads::parse_ad_mode(settings.ads).value_or(ads::AdMode::NoFill);
     options.seed = settings.seed;
+    options.clock = settings.ads_on_frame_clock ? ads::CourierClock::Frames : ads::CourierClock::Wall;
     options.address = store_page_address();
     world.set_service(std::make_shared<ads::AdNetworks>(ads::TestNetwork::make(world, std::move(options))));
 }

@@ -1,5 +1,6 @@
 #include "automation/autoplay.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "app.hpp"
 #include "automation/runner.hpp"
 #include "automation/scenario.hpp"
+#include "engine/world.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/help/walk_steps.hpp"
 
@@ -56,12 +58,16 @@ int run_autoplay(ScenarioHost& host, bool pictures) {
         std::ostringstream lines;
         ScenarioRunner runner(host, lines);
         auto wall_start = std::chrono::steady_clock::now();
+        eng::Ticks game_start = world.now();
         RunResult result = runner.run(walk);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-        double game_time = static_cast<double>(runner.frames()) / 60.0;
+        // Game time counts only the frames in which it ran; the others an ad covered.
+        double game_time = eng::to_seconds(world.now() - game_start);
+        double covered = std::max(0.0, static_cast<double>(runner.frames()) / 60.0 - game_time);
         if (result.stopped) return 0;  // the window was closed
-        std::printf("autoplay: scene %d %.*s: %.2f s game time, %.3f s wall time\n", index,
-                    static_cast<int>(scene->script.size()), scene->script.data(), game_time, wall);
+        std::printf("autoplay: scene %d %.*s: %.2f s game time, %.2f s covered by ads, %.3f s wall time\n",
+                    index, static_cast<int>(scene->script.size()), scene->script.data(), game_time, covered,
+                    wall);
         std::fflush(stdout);
         if (result.failed > 0) {
             std::cerr << lines.str() << "autoplay: the walkthrough of scene " << index

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/world.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/core/state_fields.hpp"
 
 namespace app {
@@ -138,6 +139,9 @@ struct QueryParts {
         CloseX,
         CloseY,
         BannerBottom,
+        Gate,
+        GateDetail,
+        NewLog,
         State,
         Exists,
         HasBehaviour,
@@ -148,7 +152,27 @@ struct QueryParts {
     const Property* property = nullptr;
 };
 
-constexpr std::string_view kStatePrefix = "state.", kHas = ".has.";
+constexpr std::string_view kStatePrefix = "state.", kHas = ".has.", kGatePrefix = "gate.";
+
+// gate.prompt, and gate.keyD.screenx / gate.keyD.screeny for a digit D.
+std::optional<QueryValue> gate_detail(eng::World& world, std::string_view detail, std::string& error) {
+    game::ads::GrownUpGate* gate = game::ads::grown_up_gate(world);
+    if (!gate || !gate->shown()) {
+        error = "the grown-ups' question is not up";
+        return std::nullopt;
+    }
+    if (detail == "prompt") return gate->prompt();
+    constexpr std::string_view kKey = "key";
+    if (detail.size() == kKey.size() + 9 && detail.substr(0, kKey.size()) == kKey && detail[3] >= '0' &&
+        detail[3] <= '9' && (detail.substr(4) == ".screenx" || detail.substr(4) == ".screeny")) {
+        eng::Rect k = gate->key_rect(detail[3] - '0');
+        eng::Vec2 s = world.camera().world_to_screen({(k.min_x + k.max_x) / 2, (k.min_y + k.max_y) / 2});
+        return number(detail.back() == 'x' ? s.x : s.y);
+    }
+    error = "unknown query \"gate." + std::string(detail) +
+            "\" (gate.prompt, gate.keyD.screenx, gate.keyD.screeny)";
+    return std::nullopt;
+}
 
 std::optional<QueryParts> split(std::string_view q, std::string& error) {
     using Kind = QueryParts::Kind;
@@ -160,6 +184,11 @@ std::optional<QueryParts> split(std::string_view q, std::string& error) {
     if (q == "closey") return QueryParts{Kind::CloseY, {}, {}};
     // The lower edge of the band the banner keeps at the top, in pixels; 0 without one.
     if (q == "bannerbottom") return QueryParts{Kind::BannerBottom, {}, {}};
+    // The grown-up gate is up; the log lines of the last frame, " | " between them.
+    if (q == "gate") return QueryParts{Kind::Gate, {}, {}};
+    // What a grown-up reads on the question: gate.prompt, gate.keyD.screenx / screeny.
+    if (q.rfind(kGatePrefix, 0) == 0) return QueryParts{Kind::GateDetail, {}, q.substr(kGatePrefix.size())};
+    if (q == "newlog") return QueryParts{Kind::NewLog, {}, {}};
     if (q.rfind(kStatePrefix, 0) == 0) {
         if (q.size() == kStatePrefix.size()) {
             error = "state. needs a field name (state.FIELD)";
@@ -275,7 +304,8 @@ std::string query_shape_error(std::string_view query) {
 }
 
 std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view query, std::string& error,
-                                         eng::Ticks time_origin) {
+                                         eng::Ticks time_origin,
+                                         std::optional<std::uint64_t> frame_log_mark) {
     using Kind = QueryParts::Kind;
     auto parts = split(query, error);
     if (!parts) return std::nullopt;
@@ -288,8 +318,10 @@ std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view que
             return world.covered();
         case Kind::CloseX:
         case Kind::CloseY: {
-            for (eng::ScreenLayer* layer : world.screen_layers())
-                if (auto p = layer->close_point()) {
+            // The topmost first: the grown-ups' question over the ad that asked it.
+            const auto& layers = world.screen_layers();
+            for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+                if (auto p = (*it)->close_point()) {
                     eng::Vec2 s = world.camera().world_to_screen(*p);
                     return number(parts->kind == Kind::CloseX ? s.x : s.y);
                 }
@@ -298,6 +330,20 @@ std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view que
         }
         case Kind::BannerBottom:
             return number(world.camera().band_bottom());
+        case Kind::Gate:
+            return game::ads::grown_up_gate_shown(world);
+        case Kind::GateDetail:
+            return gate_detail(world, parts->detail, error);
+        case Kind::NewLog: {
+            if (!frame_log_mark) {
+                error = "newlog is known only while a scenario runs";
+                return std::nullopt;
+            }
+            std::string lines;
+            for (const std::string& l : world.log().since(*frame_log_mark))
+                lines += (lines.empty() ? "" : std::string(kLogLineSeparator)) + l;
+            return lines;
+        }
         case Kind::State: {
             auto value = game::read_state_field(parts->name);
             if (!value) {

@@ -2,6 +2,7 @@
 // hook ask them: "scene", "time", "state.FIELD" and "NAME.PROPERTY".
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +40,14 @@ std::string kind_name(const QueryValue& value);  // "a number", "true/false", "t
 std::string query_shape_error(std::string_view query);
 
 // The value of a query, or nullopt with error ("no object \"x\"", ...).
-// time is game seconds since time_origin.
+// time is game seconds since time_origin; newlog is what the log got after
+// its first frame_log_mark lines (the runner passes where it stood before the
+// last frame), asked without a mark it is an error.
 std::optional<QueryValue> evaluate_query(eng::World& world, std::string_view query, std::string& error,
-                                         eng::Ticks time_origin = 0);
+                                         eng::Ticks time_origin = 0,
+                                         std::optional<std::uint64_t> frame_log_mark = std::nullopt);
+
+// How newlog joins the lines of one frame.
+constexpr std::string_view kLogLineSeparator = " | ";
 
 }  // namespace app

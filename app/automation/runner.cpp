@@ -13,6 +13,7 @@ ScenarioRunner::ScenarioRunner(ScenarioHost& host, std::ostream& out) : host_(ho
 RunResult ScenarioRunner::run(const Scenario& scenario) {
     result_ = {};
     time_origin_ = host_.world().now();
+    log_mark_ = host_.world().log().written();
     for (const ScenarioLine& line : scenario.lines) {
         if (!line.command) {
             fail(line, line.error);
@@ -127,6 +128,9 @@ void ScenarioRunner::run_line(const ScenarioLine& line) {
                 one_frame({{PointerEvent::Kind::Up, kFinger, finger_.x, finger_.y}});
             }
             return;
+        case CommandKind::CloseAd:
+            close_ad(line);
+            return;
         case CommandKind::Until:
             check(line, true);
             return;
@@ -145,7 +149,7 @@ void ScenarioRunner::check(const ScenarioLine& line, bool waiting) {
     std::string error;
     auto test = [&] {
         error.clear();
-        got = evaluate_query(host_.world(), ck.query, error, time_origin_);
+        got = evaluate_query(host_.world(), ck.query, error, time_origin_, log_mark_);
         return got && holds(*got, ck.op, ck.value);
     };
     if (test()) return pass(line);
@@ -171,7 +175,35 @@ bool ScenarioRunner::screen_point(const std::string& name, eng::Vec2& out, std::
     return true;
 }
 
+void ScenarioRunner::close_ad(const ScenarioLine& line) {
+    eng::World& world = host_.world();
+    if (finger_down_) {
+        fail(line, "a finger is already down (release it first)");
+        advance(2);
+        return;
+    }
+    if (!world.covered()) {
+        fail(line, "no ad covers the game");
+        advance(2);
+        return;
+    }
+    std::optional<eng::Vec2> close;
+    const auto& layers = world.screen_layers();
+    for (auto it = layers.rbegin(); it != layers.rend() && !close; ++it)
+        if ((*it)->covers()) close = (*it)->close_point();
+    if (!close) {
+        fail(line, "what covers the game has no close control yet (a rewarded ad counts down first)");
+        advance(2);
+        return;
+    }
+    eng::Vec2 s = world.camera().world_to_screen(*close);
+    finger_ = s;
+    if (!one_frame({{PointerEvent::Kind::Down, kFinger, s.x, s.y}})) return;
+    one_frame({{PointerEvent::Kind::Up, kFinger, s.x, s.y}});
+}
+
 bool ScenarioRunner::one_frame(std::vector<PointerEvent> events) {
+    log_mark_ = host_.world().log().written();
     if (!host_.step(events)) {
         result_.stopped = true;
         return false;

@@ -40,6 +40,8 @@ private:
     bool advance(long n);
     bool advance_moving(long n, eng::Vec2 to);
     bool one_frame(std::vector<platform::PointerEvent> events);
+    // Taps the close control of what covers the game (the topmost that has one).
+    void close_ad(const ScenarioLine& line);
     // The screen point of an active object, or false with error.
     bool screen_point(const std::string& name, eng::Vec2& out, std::string& error);
     void check(const ScenarioLine& line, bool waiting);
@@ -52,6 +54,7 @@ private:
     bool require_checks_ = false;
     std::int64_t frames_ = 0;
     eng::Ticks time_origin_ = 0;
+    std::uint64_t log_mark_ = 0;                // log lines written before the last frame
     static constexpr std::int64_t kFinger = 0;  // the scenario's finger acts like the mouse
     bool finger_down_ = false;
     eng::Vec2 finger_;

@@ -209,6 +209,8 @@ const std::vector<Grammar>& grammar() {
          [](const Args& a, Command& c) { return frames_arg(a[0], c.frames, "FRAMES"); }},
         {"release", CommandKind::Release, 0, 0, "release",
          [](const Args&, Command&) { return std::string(); }},
+        {"closead", CommandKind::CloseAd, 0, 0, "closead",
+         [](const Args&, Command&) { return std::string(); }},
         {"until", CommandKind::Until, 3, 4, "until QUERY OP VALUE [SECONDS]",
          [](const Args& a, Command& c) -> std::string {
              if (std::string e = parse_check(a, c.check); !e.empty()) return e;

@@ -24,6 +24,7 @@ enum class CommandKind {
     MoveBy,
     Hold,
     Release,
+    CloseAd,
     Until,
     Screenshot,
     Expect

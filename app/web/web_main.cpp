@@ -57,7 +57,9 @@ EM_BOOL run_frame(double timestamp_ms, void*) {
     if (first_frame_shown ? platform::web_page_still() : !application->platform().can_render())
         return EM_TRUE;
     // A test that waits for a moment sees the frame it happens in, not one a few steps on.
-    if (!application->frame(steps_per_frame, [] { return page_step_awaited() != 0; })) return EM_FALSE;
+    // (One step, the page's own pace, has nothing to stop.)
+    bool (*awaited)() = [] { return page_step_awaited() != 0; };
+    if (!application->frame(steps_per_frame, steps_per_frame > 1 ? awaited : nullptr)) return EM_FALSE;
     // The page keeps its sound button below the banner's band.
     if (float bottom = application->world().camera().band_bottom(); bottom != banner_bottom) {
         banner_bottom = bottom;

@@ -1,5 +1,8 @@
 #include "engine/content.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content_reader.hpp"
 #include "engine/printable.hpp"
 
@@ -53,12 +56,41 @@ bool SceneReader::object(const json& j, ObjectContent& out) {
     if (r.has("imageView") && !image_view(r.at("imageView"), out, problem)) return error(out.name, problem);
     if (r.has("text") && !text(r.at("text"), out, problem)) return error(out.name, problem);
     if (r.has("behaviours") && !behaviours(r.at("behaviours"), out, problem)) return error(out.name, problem);
+    // Scales multiply down the tree; a scale below 1 (or 0, hidden) counts as 1.
+    const double scale = area_scale_ * std::max(1.0, std::fabs(double(out.scale.x))) *
+                         std::max(1.0, std::fabs(double(out.scale.y)));
+    if ((drawn_area_ += drawn_area(out, scale)) > kMaxDrawnScreens * kDesignArea)
+        return error(out.name, "the scene's pictures together cover more than " +
+                                   format_number(kMaxDrawnScreens) + " screens");
     if (r.has("children")) {
         const json& c = r.at("children");
         if (!c.is_array()) return error(out.name, "\"children\" must be a list of objects");
-        if (!object_list(c, out.children)) return false;
+        const double parent_scale = area_scale_;
+        area_scale_ = scale;
+        bool ok = object_list(c, out.children);
+        area_scale_ = parent_scale;
+        if (!ok) return false;
     }
     return true;
+}
+
+double SceneReader::drawn_area(const ObjectContent& o, double scale) {
+    double area = 0;
+    if (o.sprite && o.sprite->image) area += double(o.sprite->image->width) * o.sprite->image->height * scale;
+    if (o.image_view && o.image_view->image) {
+        const ImageView& v = *o.image_view;
+        double w = v.size.x > 0 ? v.size.x : v.image->width, h = v.size.y > 0 ? v.size.y : v.image->height;
+        area += w * h * scale;
+    }
+    if (o.particles && o.particles->image) {
+        const auto& p = o.particles->settings;
+        double size = std::max(std::fabs(double(p.size_start)), std::fabs(double(p.size_end)));
+        double aspect = o.particles->image->height > 0
+                            ? double(o.particles->image->width) / o.particles->image->height
+                            : 1.0;
+        area += p.max_particles * size * size * aspect;
+    }
+    return area;
 }
 
 bool SceneReader::unique_names(std::vector<ObjectContent>& objects) {

@@ -40,13 +40,18 @@ inline constexpr double kMaxFramesPerSecond = 240;
 // behaviours, the particles reserved, the labels and the pixels of their text.
 // A shipped scene uses a small part of each (at most some 120 objects, 1,500
 // particles and 150 characters of text).
-inline constexpr int kMaxObjects = 4096;
+inline constexpr int kMaxObjects = 1024;  // each may be a picture the size of the screen: its pixels cost too
 inline constexpr int kMaxBehaviours = 1024;
 inline constexpr int kMaxSceneParticles = 16384;  // the sum of the emitters' maxParticles
 inline constexpr int kMaxLabels = 64;
 inline constexpr std::size_t kMaxSceneText = 2048;      // characters over every label of the scene
 inline constexpr std::size_t kMaxLineCharacters = 256;  // one line of a label is one strip of pixels
 inline constexpr std::size_t kMaxAnimatorFrames = 256;
+// The pictures' area together, in screens of the 9.6 x 5.4 design area: what a
+// frame fills pixel by pixel (the paint scene, with its emitters, some 17).
+// A hidden object counts as shown at its full size: scripts show it so.
+inline constexpr double kDesignArea = 9.6 * 5.4;
+inline constexpr double kMaxDrawnScreens = 100;
 
 // Control bytes in a name print as nothing: "msgText\0" would read like "msgText".
 bool has_control_byte(std::string_view name);
@@ -196,6 +201,8 @@ private:
     bool behaviours(const json& j, ObjectContent& out, std::string& problem);
     // The first field (at any depth) holding a number beyond kMaxMagnitude, or "".
     static std::string out_of_bounds(const json& j, const std::string& key = "");
+    // World units squared that an object's pictures fill when shown, its scale given.
+    static double drawn_area(const ObjectContent& o, double scale);
 
     const ContentContext& context_;
     std::string file_;
@@ -205,6 +212,8 @@ private:
     // What the scene costs so far, against the k limits above.
     int objects_ = 0, behaviours_ = 0, particles_ = 0, labels_ = 0;
     std::size_t text_characters_ = 0;
+    double drawn_area_ = 0;
+    double area_scale_ = 1;  // the scales of the parents of the objects being read, multiplied
 };
 
 }  // namespace eng::scene_file

@@ -1,5 +1,6 @@
 #include "engine/log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace eng {
@@ -20,6 +21,7 @@ void Log::write(std::string_view line) {
         lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(dropped));
         dropped_ += dropped;
     }
+    ++written_;
     if (!spare_.empty() && line.size() <= spare_.back().capacity()) {
         lines_.push_back(std::move(spare_.back()));
         spare_.pop_back();
@@ -49,6 +51,18 @@ bool Log::contains(const std::string& fragment) const {
     for (auto& l : lines_)
         if (l.find(fragment) != std::string::npos) return true;
     return false;
+}
+
+std::uint64_t Log::written() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
+std::vector<std::string> Log::since(std::uint64_t mark) const {
+    std::lock_guard lock(mutex_);
+    std::uint64_t first_kept = written_ - lines_.size();
+    auto from = mark <= first_kept ? 0 : std::min<std::uint64_t>(mark - first_kept, lines_.size());
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.end()};
 }
 
 void Log::clear() {

@@ -45,6 +45,15 @@ void release_unused_pages(Renderer& renderer, ImageLibrary& images,
             renderer.release_pages(*collection);
 }
 
+// Every label's text is rasterised in the frame the scene loads, those not
+// shown yet too, so that no later frame allocates for a label it shows for
+// the first time.
+void prepare_scene_texts(Renderer& renderer, const std::vector<std::unique_ptr<SceneObject>>& objects,
+                         const std::string& font_dir) {
+    for (auto& o : objects)
+        if (o->text && !o->text->text.empty()) renderer.prepare_text(*o->text, font_dir);
+}
+
 DrawQuad image_quad(const Affine& m, float w, float h, const ImageInfo& img, bool flip) {
     DrawQuad q;
     q.corners[0] = m.apply({-w / 2, -h / 2});
@@ -114,12 +123,19 @@ DrawQuad label_quad(const TextLabel& t, const Affine& m) {
 void World::render(Renderer& renderer, const Camera& camera) {
     if (scene_pages_changed_) {
         release_unused_pages(renderer, images_, objects_);
+        prepare_scene_texts(renderer, objects_, font_dir_);
         scene_pages_changed_ = false;
     }
+    // A layer that hides the whole screen hides the scene and the layers under it: none of them is drawn.
+    std::size_t bottom_layer = 0;
+    bool scene_hidden = false;
+    for (std::size_t i = layers_.size(); i-- > 0 && !scene_hidden;)
+        if (layers_[i]->hides_screen()) bottom_layer = i, scene_hidden = true;
     std::vector<DrawItem>& items = draw_items_;  // reused: no allocation per frame
     items.clear();
     std::size_t seq = 0;
     for (auto& up : objects_) {
+        if (scene_hidden) break;
         const SceneObject* o = up.get();
         ++seq;
         if (o->destroy_pending_ || !o->active_in_hierarchy()) continue;
@@ -194,7 +210,7 @@ void World::render(Renderer& renderer, const Camera& camera) {
     }
     if (!layers_.empty()) {
         ScreenPainter painter(*this, renderer, camera);
-        for (ScreenLayer* l : layers_) l->draw(painter);
+        for (std::size_t i = bottom_layer; i < layers_.size(); ++i) layers_[i]->draw(painter);
     }
     renderer.end();
 }

@@ -110,7 +110,7 @@ struct TweenSystem::Origin {
 };
 
 // What a step reads and writes: one cache line per tween.
-struct alignas(64) TweenSystem::Tween {
+struct alignas(64) TweenSystem::RunningTween {
     SceneObject* object = nullptr;
     EasingFunction ease = nullptr;
     // The progress at time t is (t - from) * per_tick (the easings clamp it to [0, 1]): from
@@ -220,7 +220,7 @@ struct alignas(64) TweenSystem::Tween {
     [[gnu::noinline]] void write_special(float p, const Origin& o, Random& random) const;
 };
 
-void TweenSystem::Tween::write_special(float p, const Origin& o, Random& random) const {
+void TweenSystem::RunningTween::write_special(float p, const Origin& o, Random& random) const {
     Vec3 v;
     const TweenKind kind = this->kind();
     if (kind == TweenKind::ShakeScale) {
@@ -279,7 +279,7 @@ void TweenSystem::mark_removed(std::size_t i) {
 // Begins t (index self in the lists, or their size when not yet in them): ends
 // the running tween of the same kind on the object, or returns false when that
 // one was asked with exactly the same parameters, so t is dropped.
-bool TweenSystem::begin_among_others(Tween& t, Origin& o, std::size_t self) {
+bool TweenSystem::begin_among_others(RunningTween& t, Origin& o, std::size_t self) {
     const TweenKind kind = t.kind();
     std::uint32_t& slot = slot_of(*t.object, kind);
     auto same = [&](std::size_t i) {
@@ -331,7 +331,7 @@ void TweenSystem::drop_if(Gone gone) {
             tweens_[keep] = tweens_[i];
             origins_[keep] = std::move(origins_[i]);
         }
-        Tween& t = tweens_[keep];
+        RunningTween& t = tweens_[keep];
         if (t.stage() == Stage::Running) {
             std::uint32_t& slot = slot_of(*tweens_[keep].object, t.kind());
             // Already set in this pass: two of a kind run on the object.
@@ -363,26 +363,26 @@ void TweenSystem::collect_finished() {
 
 // Many tweens may end in one frame; their completions are queued without growing the lists.
 TweenSystem::TweenSystem(Random& random) : random_(random) {
-    static_assert(sizeof(Tween) == 64, "a tween's step reads one cache line");
+    static_assert(sizeof(RunningTween) == 64, "a tween's step reads one cache line");
     ended_.reserve(64);
     finished_.reserve(64);
 }
 TweenSystem::~TweenSystem() = default;
 
 void TweenSystem::request(SceneObject& object, Behaviour* requester, TweenRequest request, Ticks now) {
-    Tween t;
+    RunningTween t;
     t.object = &object;
     t.ease = easing_function(request.easing);
     t.axes = request.axes;
     t.bits = static_cast<unsigned char>(static_cast<unsigned>(request.loop) |
                                         static_cast<unsigned>(request.kind) << 4);
     if (object.parent() && writes_world(request.kind, request.local, request.axes))
-        t.bits |= Tween::kThroughParent;
+        t.bits |= RunningTween::kThroughParent;
     const auto value_at = reinterpret_cast<const char*>(&(object.*own_value_of(request.kind))) -
                           reinterpret_cast<const char*>(&object);
     t.value_at = static_cast<unsigned char>(value_at);
     if (request.kind == TweenKind::ShakeScale || request.axes != kAllAxes || value_at > 255)
-        t.bits |= Tween::kSpecial;
+        t.bits |= RunningTween::kSpecial;
     Origin o{requester, std::move(request)};
     o.begin = now + to_ticks(sane_seconds(o.request.delay));
     t.from = o.begin;
@@ -397,7 +397,7 @@ void TweenSystem::request(SceneObject& object, Behaviour* requester, TweenReques
     origins_.push_back(std::move(o));
     if (begun && origins_.back().duration == 0) {
         // Nothing to wait for: it is at its end at once; advance reports it.
-        Tween& added = tweens_.back();
+        RunningTween& added = tweens_.back();
         added.write_at(1, origins_.back(), random_);
         if (added.loop() == LoopMode::None) added.set_stage(Stage::Finished);
     }
@@ -407,11 +407,11 @@ void TweenSystem::request(SceneObject& object, Behaviour* requester, TweenReques
 void TweenSystem::refresh_parents() {
     hierarchy_seen_ = SceneObject::hierarchy_changes();
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Tween& t = tweens_[i];
+        RunningTween& t = tweens_[i];
         const TweenRequest& r = origins_[i].request;
         bool through = t.object->parent() && writes_world(r.kind, r.local, r.axes);
-        t.bits = static_cast<unsigned char>(through ? t.bits | Tween::kThroughParent
-                                                    : t.bits & ~Tween::kThroughParent);
+        t.bits = static_cast<unsigned char>(through ? t.bits | RunningTween::kThroughParent
+                                                    : t.bits & ~RunningTween::kThroughParent);
     }
 }
 
@@ -423,11 +423,11 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
     // delayed request that falls due in the same step looks for rivals.
     // The lists are read through local pointers: the writes to the objects
     // cannot then be taken to change them.
-    Tween* const all = tweens_.data();
+    RunningTween* const all = tweens_.data();
     Origin* const origins = origins_.data();
     Random& random = random_;
     for (std::size_t i = 0; i < n; ++i) {
-        Tween& t = all[i];
+        RunningTween& t = all[i];
         if (t.steps()) [[likely]] {
             float p;
             if (is_due(t.to, now)) [[unlikely]] {
@@ -446,7 +446,7 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
         }
     }
     for (std::size_t i = 0; any_waiting && i < n; ++i) {
-        Tween& t = tweens_[i];
+        RunningTween& t = tweens_[i];
         if (t.state != static_cast<unsigned char>(Stage::Waiting) || !is_due(t.from, now)) continue;
         if (begin_among_others(t, origins_[i], i))
             first_step(i, now);
@@ -470,13 +470,13 @@ void TweenSystem::advance(Ticks now, TweenCompletionSink& sink) {
 // The step of a tween that began in this step: apart, so the body of the
 // loop over every running tween stays small.
 void TweenSystem::first_step(std::size_t i, Ticks now) {
-    Tween& t = tweens_[i];
+    RunningTween& t = tweens_[i];
     t.write_at(t.progress_at(now, origins_[i]), origins_[i], random_);
 }
 
 void TweenSystem::pause(const SceneObject& object, Ticks now) {
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Tween& t = tweens_[i];
+        RunningTween& t = tweens_[i];
         if (tweens_[i].object == &object && !t.paused() &&
             (t.stage() == Stage::Waiting || t.stage() == Stage::Running)) {
             t.set_paused(true);
@@ -487,7 +487,7 @@ void TweenSystem::pause(const SceneObject& object, Ticks now) {
 
 void TweenSystem::resume(const SceneObject& object, Ticks now) {
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Tween& t = tweens_[i];
+        RunningTween& t = tweens_[i];
         if (tweens_[i].object != &object || !t.paused()) continue;
         Ticks shift = std::max<Ticks>(0, now - origins_[i].paused_at);
         origins_[i].begin += shift;
@@ -500,7 +500,7 @@ void TweenSystem::resume(const SceneObject& object, Ticks now) {
 void TweenSystem::stop(const SceneObject& object) {
     // A shake that is stopped midway leaves the scale where it was before the shake.
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        const Tween& t = tweens_[i];
+        const RunningTween& t = tweens_[i];
         if (tweens_[i].object == &object && t.kind() == TweenKind::ShakeScale && t.stage() == Stage::Running)
             tweens_[i].object->scale = merge(tweens_[i].object->scale, t.start, t.axes);
     }

@@ -1,5 +1,6 @@
 #include "game/ads/ad_controller.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -34,13 +35,22 @@ AdController::AdController()
       InterstitiaId(ads::settings::interstitial_id()),
       RewardedId(ads::settings::rewarded_id()),
       RewardedInterstitialId(ads::settings::rewarded_interstitial_id()),
-      TestingDeviceId(ads::settings::testing_device_id()) {}
+      TestingDeviceId(ads::settings::testing_device_id()) {
+    anchor_->controller = this;
+}
 
 AdController::~AdController() {
-    // No network may call into a controller that is gone.
+    // No network may call into a controller that is gone: not the answer of a
+    // rewarded interstitial still loading either.
+    {
+        std::lock_guard lock(anchor_->mutex);
+        anchor_->controller = nullptr;
+    }
     if (listening_ && second()) second()->remove_listener(*this);
     for (auto* ad : {&bannerView, &interstitialAd, &rewardedAd})
         if (*ad) (*ad)->subscribe({});
+    for (auto& weak : dropped_rewarded_)
+        if (auto dropped = weak.lock()) dropped->subscribe({});
     std::shared_ptr<ads::FirstNetworkAd> stored;
     {
         std::lock_guard lock(mutex_);
@@ -142,6 +152,8 @@ void AdController::DestroyInterstitialAd() {
 void AdController::RequestAndLoadRewardedAd() {
     if (!first()) return;
     // The previous rewarded ad is dropped without being destroyed.
+    std::erase_if(dropped_rewarded_, [](const auto& weak) { return weak.expired(); });
+    if (rewardedAd) dropped_rewarded_.push_back(rewardedAd);
     rewardedAd = first()->create_rewarded(RewardedId);
     ads::AdEvents e;
     e.loaded = [this] { HandleRewardedAdLoaded(); };
@@ -158,17 +170,23 @@ void AdController::RequestAndLoadRewardedInterstitialAd() {
     if (!first()) return;
     first()->load_rewarded_interstitial(
         RewardedInterstitialId, CreateAdRequest(),
-        [this](std::shared_ptr<ads::FirstNetworkAd> ad, const std::string& error) {
+        [anchor = anchor_](std::shared_ptr<ads::FirstNetworkAd> ad, const std::string& error) {
             if (!ad || !error.empty()) return;
-            ads::AdEvents e;
-            e.failed_to_present = [this] { HandleRewardedInterstitialFailedToPresent(); };
-            e.presented = [this] { HandleRewardedInterstitialPresented(); };
-            e.dismissed = [this] { HandleRewardedInterstitialDismissed(); };
-            e.paid = [this](const ads::AdValue& v) { HandleRewardedInterstitialPaid(v); };
-            ad->subscribe(std::move(e));
-            std::lock_guard lock(mutex_);
-            rewardedInterstitialAd = std::move(ad);
+            // Held while the answer is kept: the destructor waits for it.
+            std::lock_guard alive(anchor->mutex);
+            if (anchor->controller) anchor->controller->keep_rewarded_interstitial(std::move(ad));
         });
+}
+
+void AdController::keep_rewarded_interstitial(std::shared_ptr<ads::FirstNetworkAd> ad) {
+    ads::AdEvents e;
+    e.failed_to_present = [this] { HandleRewardedInterstitialFailedToPresent(); };
+    e.presented = [this] { HandleRewardedInterstitialPresented(); };
+    e.dismissed = [this] { HandleRewardedInterstitialDismissed(); };
+    e.paid = [this](const ads::AdValue& v) { HandleRewardedInterstitialPaid(v); };
+    ad->subscribe(std::move(e));
+    std::lock_guard lock(mutex_);
+    rewardedInterstitialAd = std::move(ad);
 }
 
 // --- shows -----------------------------------------------------------------------
@@ -332,7 +350,13 @@ void show_second_network_interstitial(eng::Log& log, std::string_view scene) {
         AdController::Instance->ShowSecondNetworkInterstitial();
         return;
     }
-    log.write(std::string(scene) + ": no ad controller, no interstitial");
+    // Put together on the stack: a scene says this in the middle of a frame.
+    constexpr std::string_view kSaid = ": no ad controller, no interstitial";
+    char line[128];
+    std::size_t n = std::min(scene.size(), sizeof line - kSaid.size());
+    std::copy_n(scene.data(), n, line);
+    std::copy(kSaid.begin(), kSaid.end(), line + n);
+    log.write(std::string_view(line, n + kSaid.size()));
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/ads/networks.hpp"
 #include "game/core/script.hpp"
@@ -98,9 +99,22 @@ private:
     ads::FirstNetwork* first() const;
     ads::SecondNetwork* second() const;
 
+    // What a network's late answer holds instead of the controller: the
+    // destructor clears it (waiting for an answer that is running), so an
+    // answer that comes after the controller is gone finds nobody.
+    struct Anchor {
+        std::mutex mutex;
+        AdController* controller = nullptr;  // guarded by mutex
+    };
+    std::shared_ptr<Anchor> anchor_ = std::make_shared<Anchor>();
+    void keep_rewarded_interstitial(std::shared_ptr<ads::FirstNetworkAd> ad);
+
     mutable std::mutex mutex_;
     std::string reward_;  // guarded by mutex_
     std::shared_ptr<ads::FirstNetworkAd> bannerView, interstitialAd, rewardedAd;
+    // Rewarded ads dropped for a new one, still perhaps loading: their
+    // handlers are taken back with the others' when the controller goes.
+    std::vector<std::weak_ptr<ads::FirstNetworkAd>> dropped_rewarded_;
     std::shared_ptr<ads::FirstNetworkAd>
         rewardedInterstitialAd;  // guarded by mutex_: stored by a network's answer
     ads::AdNetworks* networks_ = nullptr;

@@ -6,13 +6,20 @@
 #include <string_view>
 
 #include "engine/world.hpp"
+#include "game/ads/grown_up_gate.hpp"
 
 namespace game::ads {
 namespace {
 
-constexpr float kCloseRadius = 0.42f;
+// Big enough for a grown-up's thumb at once, a little way in from the corner.
+constexpr float kCloseRadius = 0.5f;
+constexpr float kCloseMargin = 0.15f;
 // A grown-up's finger may land a little outside the drawn close button.
 constexpr float kCloseSlack = 0.15f;
+
+// The English of the texts drawn here, made once: the table of texts answers
+// with a reference to its translation or to these (never to a temporary).
+const std::string kAdMark = "Ad", kRewardIn = "Your reward in {0}", kRewardEarned = "Reward earned!";
 
 eng::Rect around(eng::Vec2 c, float half_w, float half_h) {
     return {c.x - half_w, c.y - half_h, c.x + half_w, c.y + half_h};
@@ -45,14 +52,11 @@ AdScreen::AdScreen(eng::World& world, std::string address, std::function<void()>
     : world_(world),
       address_(std::move(address)),
       before_frame_(std::move(before_frame)),
-      badge_(label(0.26f, 0.24f, 0.17f, 0.12f)),
       countdown_(label(0.36f, 1, 1, 1)),
-      gate_title_(label(0.5f, 0.24f, 0.17f, 0.12f)),
-      gate_hint_(label(0.3f, 0.24f, 0.17f, 0.12f)) {
-    badge_.text = "Ad";
-    countdown_.text.reserve(32);  // room for every countdown text, made before any frame
-    gate_title_.text = "Ask a grown-up";
-    gate_hint_.text = "Hold the green button for 3 seconds";
+      mark_(label(0.3f, 0.24f, 0.17f, 0.12f)) {
+    // Room for every countdown and mark text, made before any frame: no heap while one shows.
+    countdown_.text.reserve(64);
+    mark_.text.reserve(32);
     world_.add_screen_layer(*this);
 }
 
@@ -93,8 +97,12 @@ bool AdScreen::show_full_screen(FullScreen ad) {
 }
 
 void AdScreen::ask_grown_up(std::function<void()> leaving) {
-    gate_ = Gate{std::move(leaving), 0, false};
     pressed_ = Part::None;
+    leave_game(world_, address_, std::move(leaving));
+}
+
+bool AdScreen::asking() const {
+    return grown_up_gate_shown(world_);
 }
 
 void AdScreen::close_full_screen() {
@@ -102,14 +110,6 @@ void AdScreen::close_full_screen() {
     full_.reset();
     double needed = shown.ad.reward_seconds > 0 ? shown.ad.reward_seconds : shown.ad.watched_seconds;
     if (shown.ad.closed) shown.ad.closed(shown.elapsed >= needed ? Ending::Watched : Ending::ClosedEarly);
-}
-
-void AdScreen::pass_gate() {
-    std::function<void()> leaving = std::move(gate_->leaving);
-    gate_.reset();
-    // The platform's page opener, which opens only http(s) addresses.
-    world_.open_page(address_);
-    if (leaving) leaving();
 }
 
 // --- layout ----------------------------------------------------------------------
@@ -144,26 +144,15 @@ eng::Rect AdScreen::card_rect() const {
 }
 
 std::optional<eng::Rect> AdScreen::close_rect() const {
-    if (gate_ || !full_) return std::nullopt;
+    if (!full_) return std::nullopt;
     if (full_->ad.reward_seconds > 0 && full_->elapsed < full_->ad.reward_seconds) return std::nullopt;
-    eng::Rect card = card_rect();
-    return around({card.max_x - 0.1f, card.max_y - 0.1f}, kCloseRadius, kCloseRadius);
-}
-
-eng::Rect AdScreen::hold_rect() const {
-    return around({0, -0.5f}, 0.8f, 0.8f);
-}
-
-eng::Rect AdScreen::back_rect() const {
-    return around({2.95f, 1.95f}, kCloseRadius, kCloseRadius);
+    eng::Rect safe = safe_screen_rect(world_.camera());
+    float top = std::min(safe.max_y, banner_rect().min_y);
+    float r = kCloseRadius + kCloseMargin;
+    return around({safe.max_x - r, top - r}, kCloseRadius, kCloseRadius);
 }
 
 AdScreen::Part AdScreen::part_at(eng::Vec2 p) const {
-    if (gate_) {
-        if (hold_rect().contains(p.x, p.y)) return Part::Hold;
-        if (grown(back_rect(), kCloseSlack).contains(p.x, p.y)) return Part::Back;
-        return Part::None;
-    }
     if (full_) {
         if (auto close = close_rect(); close && grown(*close, kCloseSlack).contains(p.x, p.y))
             return Part::Close;
@@ -176,14 +165,9 @@ AdScreen::Part AdScreen::part_at(eng::Vec2 p) const {
 }
 
 std::optional<eng::Vec2> AdScreen::close_point() const {
-    eng::Rect r;
-    if (gate_)
-        r = back_rect();
-    else if (auto close = close_rect())
-        r = *close;
-    else
-        return std::nullopt;
-    return eng::Vec2{(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2};
+    auto r = close_rect();
+    if (!r) return std::nullopt;
+    return eng::Vec2{(r->min_x + r->max_x) / 2, (r->min_y + r->max_y) / 2};
 }
 
 // --- fingers and time --------------------------------------------------------------
@@ -197,7 +181,6 @@ bool AdScreen::touch(const platform::PointerEvent& event, eng::Vec2 world) {
         if (part == Part::None) return covers();
         pressed_ = part;
         pressed_finger_ = event.finger;
-        if (part == Part::Hold) gate_->holding = true;
         return true;
     }
     if (!ours) return false;
@@ -205,10 +188,6 @@ bool AdScreen::touch(const platform::PointerEvent& event, eng::Vec2 world) {
     if (event.kind == Kind::Up) {
         Part was = pressed_;
         pressed_ = Part::None;
-        if (gate_) {
-            gate_->holding = false;
-            if (gate_->held < kHoldSeconds) gate_->held = 0;  // a grown-up holds on
-        }
         if (was != Part::None && part_at(world) == was) act(was);
     }
     return true;
@@ -216,9 +195,6 @@ bool AdScreen::touch(const platform::PointerEvent& event, eng::Vec2 world) {
 
 void AdScreen::act(Part part) {
     switch (part) {
-        case Part::Back:
-            gate_.reset();
-            break;
         case Part::Close:
             close_full_screen();
             break;
@@ -231,7 +207,6 @@ void AdScreen::act(Part part) {
         case Part::NativeView:
             ask_grown_up(nullptr);
             break;
-        case Part::Hold:
         case Part::None:
             break;
     }
@@ -239,20 +214,29 @@ void AdScreen::act(Part part) {
 
 void AdScreen::advance(double seconds) {
     if (before_frame_) before_frame_();
-    if (gate_) {
-        if (gate_->holding) {
-            gate_->held += seconds;
-            if (gate_->held >= kHoldSeconds) {
-                pressed_ = Part::None;
-                pass_gate();
-            }
-        }
-        return;
-    }
-    if (full_) full_->elapsed += seconds;
+    // An ad waits while a grown-up answers the question it asked.
+    if (full_ && !asking()) full_->elapsed += seconds;
 }
 
 // --- drawing -------------------------------------------------------------------------
+
+// The "Ad" tag, its left edge at left.x: as long as the word of the family's
+// language needs ("Ad", "Werbung", "Quảng cáo").
+void AdScreen::draw_mark(eng::ScreenPainter& painter, eng::Vec2 left, float half_height) {
+    if (const std::string& mark = world_.texts().shown(kAdMark); mark_.text != mark) mark_.text.assign(mark);
+    mark_.height = half_height * 1.15f;
+    // Its width as drawn last time; before the first drawing, about half a line a letter.
+    float aspect = 0;
+    if (mark_.tex_h > 0 && mark_.rendered_text == mark_.text)
+        aspect = static_cast<float>(mark_.tex_w) / static_cast<float>(mark_.tex_h);
+    else
+        for (unsigned char c : mark_.text)
+            aspect += (c & 0xC0) != 0x80 ? 0.55f : 0;  // code points, not bytes
+    float half_width = std::max(half_height * 1.8f, (aspect * mark_.height) / 2 + half_height * 0.6f);
+    eng::Vec2 centre{left.x + half_width, left.y};
+    painter.image("ads/ad_badge", around(centre, half_width, half_height));
+    painter.text(mark_, centre);
+}
 
 void AdScreen::draw(eng::ScreenPainter& painter) {
     eng::Rect s = painter.screen();
@@ -264,53 +248,43 @@ void AdScreen::draw(eng::ScreenPainter& painter) {
         painter.fill(b, 1.0f, 0.97f, 0.88f);
         painter.fill({b.min_x, b.min_y, b.max_x, b.min_y + 0.04f * k}, 0.24f, 0.17f, 0.12f);
         painter.image(banner_->ad.banner, around({centre, middle + 0.02f * k}, 2.8f * k, 0.32f * k));
-        badge_.height = 0.26f * k;
-        painter.fill(around({inside.min_x + 0.45f * k, middle}, 0.3f * k, 0.17f * k), 1.0f, 0.78f, 0.24f);
-        painter.text(badge_, {inside.min_x + 0.45f * k, middle});
-        badge_.height = 0.26f;
+        // The tag keeps clear of a notch at the side, inside the band.
+        draw_mark(painter, {inside.min_x + 0.15f * k, middle}, 0.23f * k);
     }
     if (full_) {
-        painter.fill(s, 0.13f, 0.2f, 0.33f, 0.97f);
+        painter.fill(s, 0.13f, 0.2f, 0.33f);  // opaque: the game under it is not drawn
         eng::Rect card = card_rect();
         painter.image(full_->ad.ad.card, card);
-        painter.fill(around({card.min_x + 0.5f, card.max_y - 0.3f}, 0.3f, 0.17f), 1.0f, 0.78f, 0.24f);
-        painter.text(badge_, {card.min_x + 0.5f, card.max_y - 0.3f});
+        draw_mark(painter, {card.min_x + 0.05f, card.max_y - 0.1f}, 0.27f);
         if (full_->ad.reward_seconds > 0) {
             double left = std::ceil(full_->ad.reward_seconds - full_->elapsed);
             // Written into the label's own room, only when the second changes: no heap at each frame.
+            const eng::TextTable& texts = world_.texts();
             if (left > 0) {
                 char digits[16];
                 auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(left)).ptr;
-                std::string_view shown = std::string_view(countdown_.text);
-                constexpr std::string_view kPrefix = "Your reward in ";
-                if (shown.substr(0, kPrefix.size()) != kPrefix ||
-                    shown.substr(kPrefix.size()) != std::string_view(digits, end - digits)) {
-                    countdown_.text.assign(kPrefix);
-                    countdown_.text.append(digits, end);
+                const std::string& pattern = texts.shown(kRewardIn);
+                std::string_view before = pattern, after;
+                if (auto at = pattern.find("{0}"); at != std::string::npos) {
+                    before = std::string_view(pattern).substr(0, at);
+                    after = std::string_view(pattern).substr(at + 3);
                 }
-            } else if (countdown_.text != "Reward earned!") {
-                countdown_.text.assign("Reward earned!");
+                std::string_view shown = countdown_.text,
+                                 number(digits, static_cast<std::size_t>(end - digits));
+                if (shown.size() != before.size() + number.size() + after.size() ||
+                    shown.substr(0, before.size()) != before ||
+                    shown.substr(before.size(), number.size()) != number) {
+                    countdown_.text.assign(before);
+                    countdown_.text.append(number);
+                    countdown_.text.append(after);
+                }
+            } else if (countdown_.text != texts.shown(kRewardEarned)) {
+                countdown_.text.assign(texts.shown(kRewardEarned));
             }
             painter.text(countdown_, {0, card.max_y + 0.33f});
         }
         if (auto close = close_rect()) painter.image("ads/close", *close);
     }
-    if (gate_) draw_gate(painter);
-}
-
-void AdScreen::draw_gate(eng::ScreenPainter& painter) {
-    painter.fill(painter.screen(), 0.05f, 0.08f, 0.15f, 0.7f);
-    painter.image("ads/gate_panel", around({0, 0}, 3.3f, 2.3f));
-    painter.text(gate_title_, {0, 1.05f});
-    painter.text(gate_hint_, {0, 0.5f});
-    eng::Rect hold = hold_rect();
-    painter.image("ads/hold", hold);
-    float k = static_cast<float>(std::min(1.0, gate_->held / kHoldSeconds));
-    eng::Rect bar = around({0, -1.62f}, 1.8f, 0.12f);
-    painter.fill(bar, 0.85f, 0.8f, 0.7f);
-    painter.fill({bar.min_x, bar.min_y, bar.min_x + (bar.max_x - bar.min_x) * k, bar.max_y}, 0.36f, 0.74f,
-                 0.33f);
-    painter.image("ads/close", back_rect());
 }
 
 }  // namespace game::ads

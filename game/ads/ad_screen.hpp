@@ -1,7 +1,7 @@
 // Where the test network shows its ads, drawn by our renderer above the scene:
-// the banner across the top of the screen, a full-screen ad with its close
-// button (a rewarded one counts down before it can close), and the grown-ups'
-// question a tap on any ad asks before an address opens.
+// the banner across the top of the screen and a full-screen ad with its close
+// button (a rewarded one counts down before it can close). A tap on any ad
+// asks the grown-ups' question (grown_up_gate.hpp) before its address opens.
 #pragma once
 
 #include <functional>
@@ -49,8 +49,7 @@ public:
     // A full-screen ad; false (nothing changes) while one is already up.
     bool show_full_screen(FullScreen ad);
     bool full_screen_shown() const { return full_.has_value(); }
-    bool gate_shown() const { return gate_.has_value(); }
-    // The question a tap on an ad asks; leaving runs when it is answered.
+    // The grown-ups' question a tap on an ad asks; leaving runs when it is answered.
     void ask_grown_up(std::function<void()> leaving);
     // A scene object that shows part of a native ad: a tap on it is a tap on
     // the ad. Kept by id, so an object that goes is simply forgotten.
@@ -61,13 +60,12 @@ public:
     // The part of the banner's band clear of a notch, where its picture and label go.
     eng::Rect banner_safe_rect() const;
     eng::Rect card_rect() const;
+    // Top right of the screen, clear of notches and of the banner's band.
     std::optional<eng::Rect> close_rect() const;
-    eng::Rect hold_rect() const;
-    eng::Rect back_rect() const;
 
-    static constexpr double kHoldSeconds = 3;
-
-    bool covers() const override { return full_.has_value() || gate_.has_value(); }
+    bool covers() const override { return full_.has_value(); }
+    // A full-screen ad's backdrop is opaque.
+    bool hides_screen() const override { return full_.has_value(); }
     float band(const eng::Camera& camera) const override;
     bool touch(const platform::PointerEvent& event, eng::Vec2 world) override;
     void advance(double seconds) override;
@@ -83,32 +81,26 @@ private:
         FullScreen ad;
         double elapsed = 0;
     };
-    struct Gate {
-        std::function<void()> leaving;
-        double held = 0;
-        bool holding = false;
-    };
     void close_full_screen();
     eng::Rect screen() const;
     bool banner_in_band() const;
-    void draw_gate(eng::ScreenPainter& painter);
+    bool asking() const;
 
     eng::World& world_;
     std::string address_;
     std::function<void()> before_frame_;
     std::optional<Banner> banner_;
     std::optional<Shown> full_;
-    std::optional<Gate> gate_;
     std::vector<std::uint64_t> click_views_;
     // The part a finger went down on; a part acts when the same finger lifts over it.
-    enum class Part { None, Hold, Back, Close, Card, Banner, NativeView };
+    enum class Part { None, Close, Card, Banner, NativeView };
     bool on_click_view(eng::Vec2 world) const;
     Part part_at(eng::Vec2 world) const;
     void act(Part part);
-    void pass_gate();
     Part pressed_ = Part::None;
     std::int64_t pressed_finger_ = -1;
-    eng::TextLabel badge_, countdown_, gate_title_, gate_hint_;
+    void draw_mark(eng::ScreenPainter& painter, eng::Vec2 left, float half_height);
+    eng::TextLabel countdown_, mark_;
 };
 
 }  // namespace game::ads

@@ -5,7 +5,7 @@
 namespace game::ads {
 
 // Room for the answers of a busy scene's requests up front, so posting one does not grow the list.
-Courier::Courier() {
+Courier::Courier(CourierClock clock) : clock_(clock) {
     jobs_.reserve(32);
     if (kThreaded) thread_ = std::thread([this] { work(); });
 }
@@ -20,26 +20,25 @@ Courier::~Courier() {
     if (thread_.joinable()) thread_.join();
 }
 
+eng::Ticks Courier::now() const {
+    if (clock_ == CourierClock::Frames) return eng::fixed_frame_time(frames_);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch_)
+        .count();
+}
+
+bool Courier::runnable(const Job& job, eng::Ticks at) const {
+    if (clock_ == CourierClock::Frames) return job.sequence < released_before_ && eng::is_due(job.due, at);
+    return job.due <= at;
+}
+
 void Courier::post_after(double seconds, CourierJob job) {
-    auto due =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(seconds));
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        jobs_.push_back({due, sequence_++, std::move(job)});
+        jobs_.push_back({now() + eng::to_ticks(std::max(0.0, seconds)), sequence_++, std::move(job)});
     }
-    wake_.notify_all();
-}
-
-void Courier::settle() {
-    if (!kThreaded) return pump();
-    auto now = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] {
-        bool due = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now; });
-        return (!due && !running_job_) || stopping_;
-    });
+    // The frame clock's worker has nothing to do before the next step.
+    if (clock_ == CourierClock::Wall) wake_.notify_all();
 }
 
 std::vector<Courier::Job>::iterator Courier::earliest() {
@@ -48,15 +47,49 @@ std::vector<Courier::Job>::iterator Courier::earliest() {
     });
 }
 
-void Courier::pump() {
-    if (kThreaded) return;
+std::vector<Courier::Job>::iterator Courier::next_runnable(eng::Ticks at) {
+    auto best = jobs_.end();
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+        if (!runnable(*it, at)) continue;
+        if (best == jobs_.end() || it->due < best->due ||
+            (it->due == best->due && it->sequence < best->sequence))
+            best = it;
+    }
+    return best;
+}
+
+bool Courier::idle(eng::Ticks at) const {
+    if (running_job_) return false;
+    return std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return runnable(j, at); });
+}
+
+void Courier::settle() {
+    if (!kThreaded) return run_here();
+    std::unique_lock lock(mutex_);
+    eng::Ticks at = now();
+    idle_.wait(lock, [&] { return idle(at) || stopping_; });
+}
+
+void Courier::frame() {
+    if (clock_ == CourierClock::Frames) {
+        {
+            std::lock_guard lock(mutex_);
+            ++frames_;
+            released_before_ = sequence_;
+        }
+        wake_.notify_all();
+    }
+    if (!kThreaded) return run_here();
+    if (clock_ == CourierClock::Frames) settle();
+}
+
+void Courier::run_here() {
     for (;;) {
         CourierJob run;
         {
             std::lock_guard lock(mutex_);
-            auto now = std::chrono::steady_clock::now();
-            auto next = earliest();
-            if (next == jobs_.end() || next->due > now) return;
+            auto next = next_runnable(now());
+            if (next == jobs_.end()) return;
             run = std::move(next->run);
             jobs_.erase(next);
         }
@@ -69,14 +102,16 @@ void Courier::work() {
     for (;;) {
         if (stopping_) return;
         idle_.notify_all();
-        if (jobs_.empty()) {
-            wake_.wait(lock);
-            continue;
-        }
-        auto next = earliest();
-        if (next->due > std::chrono::steady_clock::now()) {
-            auto due = next->due;  // a copy: the list may grow while this thread waits
-            wake_.wait_until(lock, due);
+        eng::Ticks at = now();
+        auto next = next_runnable(at);
+        if (next == jobs_.end()) {
+            if (clock_ == CourierClock::Frames || jobs_.empty()) {
+                wake_.wait(lock);
+            } else {
+                // A copy: the list may grow while this thread waits.
+                auto due = epoch_ + std::chrono::microseconds(earliest()->due);
+                wake_.wait_until(lock, due);
+            }
             continue;
         }
         CourierJob run = std::move(next->run);

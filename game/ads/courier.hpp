@@ -1,7 +1,13 @@
 // One worker thread that runs jobs after a delay, the way a network answers
 // some time after it was asked. Jobs run one at a time, in order of their due time.
-// A browser page without threads has no worker: there pump(), called once a
+// A browser page without threads has no worker: there frame(), called once a
 // frame, runs the jobs that are due.
+//
+// The delays are counted on one of two clocks. The wall clock is a phone's:
+// answers come when they come, whatever the frames do. The frame clock moves
+// on by one fixed 1/60 s step at each frame(), and frame() waits until the
+// worker has run what fell due: a run without a window gets the same answers
+// at the same frames on every machine, and still from the worker thread.
 #pragma once
 
 #include <chrono>
@@ -14,7 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/time.hpp"
+
 namespace game::ads {
+
+enum class CourierClock { Wall, Frames };
 
 // A job the courier keeps until it is due: the callable lives inside it, not
 // on the heap, so asking a network for an ad in the middle of a frame does not
@@ -77,7 +87,7 @@ private:
 
 class Courier {
 public:
-    Courier();
+    explicit Courier(CourierClock clock = CourierClock::Wall);
     // Drops what has not run yet and joins the thread.
     ~Courier();
     Courier(const Courier&) = delete;
@@ -86,17 +96,27 @@ public:
     void post_after(double seconds, CourierJob job);
     // Waits until every job due by now has run (tests); later ones may wait.
     void settle();
-    // Runs the due jobs where there is no worker thread; nothing otherwise.
-    void pump();
+    // The start of a frame, on the frame thread. On the frame clock: one step
+    // on, and back once every job due by then that was posted before this call
+    // has run (one posted while a job runs waits for the next frame). On the
+    // wall clock: runs the due jobs where there is no worker thread.
+    void frame();
+    CourierClock clock() const { return clock_; }
 
 private:
     struct Job {
-        std::chrono::steady_clock::time_point due;
+        eng::Ticks due;  // on this courier's clock
         std::uint64_t sequence;
         CourierJob run;
     };
     void work();
-    std::vector<Job>::iterator earliest();  // mutex_ held
+    eng::Ticks now() const;                                   // mutex_ held
+    bool runnable(const Job& job, eng::Ticks at) const;       // mutex_ held
+    std::vector<Job>::iterator next_runnable(eng::Ticks at);  // mutex_ held
+    std::vector<Job>::iterator earliest();                    // mutex_ held
+    bool idle(eng::Ticks at) const;                           // mutex_ held
+    // Runs the jobs that may run now on this thread (no worker thread).
+    void run_here();
     static constexpr bool kThreaded =
 #ifdef __EMSCRIPTEN__
         false;
@@ -104,10 +124,14 @@ private:
         true;
 #endif
 
+    const CourierClock clock_;
+    const std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::vector<Job> jobs_;
     std::uint64_t sequence_ = 0;
+    std::int64_t frames_ = 0;            // frame clock: steps so far
+    std::uint64_t released_before_ = 0;  // frame clock: jobs posted before the last step may run
     bool running_job_ = false;
     bool stopping_ = false;
     std::thread thread_;

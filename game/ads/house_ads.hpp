@@ -20,10 +20,11 @@ struct HouseAd {
 
 inline constexpr std::array<HouseAd, 3> kHouseAds = {{
     {"ads/card_games", "ads/banner_games", "ads/icon_games", "ads/card_games", "More little games",
-     "Little Garage", "Have a look"},
+     "Little Garage", "Learn more"},
     {"ads/card_road", "ads/banner_road", "ads/icon_road", "ads/card_road", "Stop, look, listen!",
      "Safe on the road", "Learn more"},
-    {"ads/card_games", "ads/banner_games", "ads/icon_teeth", "", "Shiny teeth!", "Little habits", "Find out"},
+    {"ads/card_games", "ads/banner_games", "ads/icon_teeth", "", "Shiny teeth!", "Little habits",
+     "Find out more"},
 }};
 
 }  // namespace game::ads

@@ -1,5 +1,7 @@
 #include "game/ads/native_ad_panel.hpp"
 
+#include <algorithm>
+
 #include "engine/world.hpp"
 #include "game/ads/ad_settings.hpp"
 
@@ -34,8 +36,8 @@ void NativeAdPanel::on_load() {
 }
 
 namespace {
-// A request every 2 s: room for the loaders of a long stay in the menu.
-constexpr std::size_t kLoadersReserved = 128;
+// A request every 2 s, each answered within seconds: room for the few waiting at once.
+constexpr std::size_t kLoadersReserved = 16;
 
 ads::FirstNetwork* first_network(eng::World& world) {
     auto* networks = world.service<ads::AdNetworks>();
@@ -70,18 +72,36 @@ void NativeAdPanel::Requestnative() {
     ads::FirstNetwork* network = first_network(world());
     if (!network) return;
     auto loader = network->create_native_loader(NativeAdId, ads::NativeFormat::Standard);
-    // The handlers hold only this (small enough to stay inside the std::function,
-    // off the heap): they run only while the panel is alive, since its destructor
-    // takes them back from every loader before it goes.
+    // The handlers hold only this and the loader's address (small enough to
+    // stay inside the std::function, off the heap): they run only while the
+    // panel is alive, since its destructor takes them back from every loader
+    // still waiting before it goes.
+    const ads::NativeAdLoader* which = loader.get();
     loader->subscribe(
-        [this](std::shared_ptr<ads::NativeAd> ad) {
-            world().post(handle(), [this, ad] { HandleOnNativeAdLoaded(ad); });
+        [this, which](std::shared_ptr<ads::NativeAd> ad) {
+            world().post(handle(), [this, which, ad] {
+                release(which);
+                HandleOnNativeAdLoaded(ad);
+            });
         },
-        [this](const std::string& message) {
-            world().post(handle(), [this, message] { HandleNativeAdFailedToLoad(message); });
+        [this, which](const std::string& message) {
+            world().post(handle(), [this, which, message] {
+                release(which);
+                HandleNativeAdFailedToLoad(message);
+            });
         });
     loaders_.push_back(loader);
+    ++requests_;
     loader->load(AdRequestBuild());
+}
+
+void NativeAdPanel::release(const ads::NativeAdLoader* loader) {
+    auto it =
+        std::find_if(loaders_.begin(), loaders_.end(), [&](const auto& l) { return l.get() == loader; });
+    if (it == loaders_.end()) return;
+    (*it)->subscribe(nullptr, nullptr);  // it answers once: nothing more to hear
+    std::swap(*it, loaders_.back());
+    loaders_.pop_back();
 }
 
 ads::AdRequest NativeAdPanel::AdRequestBuild() const {

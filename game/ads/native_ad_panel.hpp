@@ -51,8 +51,9 @@ public:
     void DisplayAd();
     void HandleNativeAdFailedToLoad(const std::string& message);
 
-    // Requests made so far (tests).
-    std::size_t requests() const { return loaders_.size(); }
+    // Requests made so far, and those whose answer has not been handled yet (tests).
+    std::size_t requests() const { return requests_; }
+    std::size_t loaders_waiting() const { return loaders_.size(); }
 
 private:
     eng::SceneObject& view(const std::string& name) const;
@@ -61,7 +62,10 @@ private:
     void show_texture(eng::SceneObject& view, const std::string& texture);
     void set_text(eng::SceneObject& label, const std::string& text);
 
+    // A loader is kept until its answer has been handled on the frame thread.
+    void release(const ads::NativeAdLoader* loader);
     std::vector<std::shared_ptr<ads::NativeAdLoader>> loaders_;
+    std::size_t requests_ = 0;
     mutable std::array<std::string_view, 7> required_;
 };
 

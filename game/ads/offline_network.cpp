@@ -259,7 +259,8 @@ TestNetwork::TestNetwork(eng::World& world, TestNetworkOptions options)
     : world_(world),
       options_(std::move(options)),
       random_(options_.seed),
-      screen_(std::make_unique<AdScreen>(world, options_.address, [this] { before_frame(); })) {
+      screen_(std::make_unique<AdScreen>(world, options_.address, [this] { before_frame(); })),
+      courier_(options_.clock) {
     // Every request is kept: room for many, made now, so that keeping one in
     // the middle of a frame does not go to the heap.
     constexpr std::size_t kRequestsAhead = 64, kDevicesAhead = 2, kDeviceIdRoom = 64;
@@ -386,7 +387,7 @@ std::vector<AdRequest> TestNetwork::requests() const {
 
 // Frame thread: the banner that loaded last is the one across the top.
 void TestNetwork::before_frame() {
-    courier_.pump();
+    courier_.frame();
     std::shared_ptr<Ad> showing;
     const HouseAd* house = nullptr;
     {

@@ -2,7 +2,8 @@
 // house ads, on a worker thread after a delay, as a real network answers. Its
 // mode decides the answers: fill (an ad after a short delay), nofill (every
 // load fails with a message), slow (an ad after several seconds) and flaky
-// (the seeded generator decides each answer and its delay).
+// (the seeded generator decides each answer and its delay). Answers are
+// counted on the courier's clock (courier.hpp).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,9 @@ struct TestNetworkOptions {
     double flaky_longest = 3;     // flaky: the longest delay of an answer
     std::uint64_t seed = 1;       // flaky
     std::string address;          // where every house ad leads (our own page)
+    // Whose time the delays are: the wall clock (a window, the page) or one
+    // fixed step a frame (headless: the same answers at the same frames on every run).
+    CourierClock clock = CourierClock::Wall;
 };
 
 class TestNetwork final : public FirstNetwork, public SecondNetwork {

@@ -191,7 +191,6 @@ public:
     // from the table ends the calling operation with a log line, like a missing object.
     std::string_view name_of(eng::OpRef operation) const;
     void load(int scene_index) { world().load_scene(scene_index); }
-    void open_page(const std::string& url) { world().open_page(url); }
 
 private:
     eng::Button& button(std::string_view name);

@@ -13,6 +13,7 @@
 
 #include "app.hpp"
 #include "game/ads/ad_controller.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/ads/offline_network.hpp"
 
 namespace app {
@@ -105,14 +106,14 @@ TEST_P(AdPictures, EachFormatIsDrawnAboveTheScene) {
     EXPECT_LT(rewarded.r, 70);
 
     tap({0, 0});  // a tap on the card asks a grown-up
-    ASSERT_TRUE(screen.gate_shown());
-    Rgb gate = picture("parental_gate", 0.3f, 0.5f);
+    ASSERT_TRUE(game::ads::grown_up_gate_shown(app.world()));
+    Rgb gate = picture("parental_gate", 0.6f, 0.42f);
     EXPECT_GT(gate.r, 230) << "the question's cream board is in the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AdPictures,
                          ::testing::Values(std::pair{1920, 1080}, std::pair{1440, 1080},
-                                           std::pair{2520, 1080}));
+                                           std::pair{2520, 1080}, std::pair{844, 390}));
 
 }  // namespace
 }  // namespace app

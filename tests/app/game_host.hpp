@@ -19,9 +19,13 @@ namespace app::testing {
 
 class GameHost final : public ScenarioHost, public game_tests::HeadlessGame {
 public:
+    explicit GameHost(const game::Settings& settings = game_tests::headless_settings())
+        : HeadlessGame({}, true, settings) {}
     eng::World& world() override { return *HeadlessGame::world; }
     bool step(const std::vector<platform::PointerEvent>& events) override {
-        HeadlessGame::world->frame(eng::fixed_frame_time(++frames_), events);
+        // A frame under a full-screen ad passes no game time, as in the game.
+        if (!HeadlessGame::world->frame(eng::fixed_frame_time(frames_ + 1), events)) return true;
+        ++frames_;
         platform->audio().advance(1.0 / 60);
         return true;
     }

@@ -160,6 +160,8 @@ TEST_F(QueryWorld, AQuestionWithoutAnAnswerSaysWhy) {
         {"car.colour", "unknown property \"colour\""},
         {"car", "unknown query \"car\""},
         {"state.no_such_field", "unknown state field \"no_such_field\""},
+        {"newlog", "newlog is known only while a scenario runs"},  // no mark given
+        {"gate.prompt", "the grown-ups' question is not up"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(ask(c.query)) << c.query;
@@ -228,6 +230,17 @@ TEST_F(QueryWorld, TimeCountsFromTheOriginGiven) {
     for (int frame = 1; frame <= 12; ++frame) world_->frame(eng::fixed_frame_time(frame), {});
     EXPECT_TRUE(holds(*ask("time"), CompareOp::Equal, 0.2));
     EXPECT_TRUE(holds(*ask("time", eng::fixed_frame_time(6)), CompareOp::Equal, 0.1));
+}
+
+TEST_F(QueryWorld, NewlogIsTheLinesAfterTheMarkAndGateIsFalseWithoutAQuestion) {
+    std::uint64_t mark = log_.written();
+    std::string error;
+    EXPECT_EQ(evaluate_query(*world_, "newlog", error, 0, mark), QueryValue(std::string()));
+    log_.write("one");
+    log_.write("two");
+    EXPECT_EQ(evaluate_query(*world_, "newlog", error, 0, mark), QueryValue(std::string("one | two")));
+    EXPECT_EQ(evaluate_query(*world_, "newlog", error, 0, mark + 1), QueryValue(std::string("two")));
+    EXPECT_EQ(ask("gate"), QueryValue(false)) << "a world without the game's question";
 }
 
 TEST_F(QueryWorld, StateFieldsReadTheGameStateRecord) {

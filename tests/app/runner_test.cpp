@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/screen_layer.hpp"
 #include "engine/world.hpp"
 
 namespace app {
@@ -123,6 +124,7 @@ TEST(ScenarioRunner, EachCommandAdvancesItsFrames) {
         {"moveby 1 1 5", 5},
         {"hold 4", 4},
         {"scene 9", 1},
+        {"closead", 2},  // nothing covers the game
         {"jump 3", 0},
     };
     for (const Case& c : cases) {
@@ -130,6 +132,63 @@ TEST(ScenarioRunner, EachCommandAdvancesItsFrames) {
         run(host, c.scenario);
         EXPECT_EQ(host.frames.size(), c.frames) << c.scenario;
     }
+}
+
+// A full-screen layer that covers the game until its close control is tapped,
+// and says so in the log.
+class CoveringLayer final : public eng::ScreenLayer {
+public:
+    explicit CoveringLayer(eng::World& world) : world_(world) { world_.add_screen_layer(*this); }
+    ~CoveringLayer() override { world_.remove_screen_layer(*this); }
+    bool covers() const override { return up; }
+    bool touch(const PointerEvent& e, eng::Vec2 w) override {
+        if (up && e.kind == PointerEvent::Kind::Up && std::abs(w.x - 2) < 0.1f && std::abs(w.y) < 0.1f) {
+            up = false;
+            world_.log().write("closed");
+        }
+        return up;
+    }
+    void draw(eng::ScreenPainter&) override {}
+    std::optional<eng::Vec2> close_point() const override {
+        if (has_close) return eng::Vec2{2, 0};
+        return std::nullopt;
+    }
+    bool up = true, has_close = true;
+
+private:
+    eng::World& world_;
+};
+
+TEST(ScenarioRunner, CloseadTapsTheCloseControlOfWhatCoversTheGame) {
+    RecordingHost host;
+    CoveringLayer layer(host.world());
+    Outcome o = run(host,
+                    "expect covered == true\nclosead\nexpect covered == false\nexpect newlog == \"closed\"\n"
+                    "closead");
+    EXPECT_EQ(o.result.passed, 3) << o.output;
+    ASSERT_EQ(host.frames.size(), 4u) << "a tap each: down, then up";
+    ASSERT_EQ(host.frames[1].size(), 1u);
+    EXPECT_EQ(host.frames[1][0].kind, PointerEvent::Kind::Up);
+    EXPECT_NEAR(host.frames[1][0].x, 640 + 2 * kUnit, 0.5f);
+    EXPECT_EQ(o.lines.back(), "3 passed, 1 failed");
+    EXPECT_EQ(o.lines[o.lines.size() - 2], "FAIL closead: no ad covers the game");
+
+    RecordingHost counting;
+    CoveringLayer rewarded(counting.world());
+    rewarded.has_close = false;  // still counting down
+    o = run(counting, "closead\nexpect covered == true");
+    EXPECT_EQ(
+        o.lines[0],
+        "FAIL closead: what covers the game has no close control yet (a rewarded ad counts down first)");
+}
+
+TEST(ScenarioRunner, NewlogIsWhatTheLastFrameWrote) {
+    RecordingHost host;
+    Outcome o = run(host, "frames 1\nexpect newlog == \"\"");
+    EXPECT_EQ(o.result.failed, 0) << o.output;
+    host.world().log().write("before the frame");  // between frames: not the last frame's
+    o = run(host, "expect newlog == \"\"");
+    EXPECT_EQ(o.result.failed, 0) << o.output;
 }
 
 TEST(ScenarioRunner, TimeCountsEveryAdvancedFrame) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,25 +43,33 @@ std::string swapped(std::string text, const Swaps& swaps) {
     return text;
 }
 
+// Plays every scene from `first` to the end scene by its walkthrough, with
+// after(step) once each scene's walk is done.
+void play_walks(GameHost& host, int first, const Swaps& swaps,
+                const std::function<void(const Step&)>& after) {
+    for (const Step& step : kRound) {
+        if (step.scene < first) continue;
+        SCOPED_TRACE(step.walk);
+        ASSERT_EQ(host.world().scene_index(), step.scene);
+        std::ostringstream out;
+        ScenarioRunner runner(host, out);
+        RunResult r = runner.run(parse_scenario(swapped(testing::walkthrough(step.walk), swaps)));
+        ASSERT_EQ(r.failed, 0) << out.str();
+        if (step.scene != game::kEnd) {
+            ASSERT_EQ(host.world().scene_index(), step.scene + 1) << out.str();
+        }
+        if (after) after(step);
+    }
+}
+
 class WholeGame : public ::testing::Test {
 protected:
-    // Plays every scene from `first` to the end scene by its walkthrough.
     void play_round(int first, const Swaps& swaps = {}) {
-        for (const Step& step : kRound) {
-            if (step.scene < first) continue;
-            SCOPED_TRACE(step.walk);
-            ASSERT_EQ(host.world().scene_index(), step.scene);
-            std::ostringstream out;
-            ScenarioRunner runner(host, out);
-            RunResult r = runner.run(parse_scenario(swapped(testing::walkthrough(step.walk), swaps)));
-            ASSERT_EQ(r.failed, 0) << out.str();
+        play_walks(host, first, swaps, [&](const Step& step) {
             if (step.scene >= game::kRepairCar) EXPECT_FALSE(host.world().multi_touch()) << "off for good";
-            if (step.scene != game::kEnd) {
-                ASSERT_EQ(host.world().scene_index(), step.scene + 1) << out.str();
-            }
             ASSERT_EQ(music(), music_id) << "the music object survives every load";
             EXPECT_TRUE(host.world().sound_playing(*host.world().find("music")));
-        }
+        });
     }
     void tap(const char* name) {
         std::ostringstream out;
@@ -135,6 +144,23 @@ TEST_F(WholeGame, TenRoundsLeaveNothingBehind) {
                 static_cast<std::size_t>(mallinfo2().uordblks), growth);
     // The log keeps its lines, a few kilobytes a round; anything scene-sized left behind is far more.
     EXPECT_LT(growth, 256 * 1024);
+}
+
+// The whole game with the test network filling every ad: the interstitial at
+// the play button and those at the starts of the tyre choice and the end cover
+// the game until the scenario closes them, and nothing else changes.
+TEST(WholeGameWithAds, EveryAdIsClosedWithCloseadAndTheGameGoesOn) {
+    GameHost host(game_tests::headless_settings("fill"));
+    std::string error;
+    ASSERT_TRUE(host.world().load_scene_now(game::kMainMenu, &error)) << error;
+    const std::string close = "expect covered == true\nclosead\nexpect covered == false\n";
+    Swaps swaps = {{"tap playButton", "tap playButton\n" + close},
+                   {"until tyreBase.scalex", close + "until tyreBase.scalex"},
+                   {"screenshot end-start.png", close + "screenshot end-start.png"}};
+    play_walks(host, game::kMainMenu, swaps, nullptr);
+    EXPECT_EQ(host.world().scene_index(), game::kEnd);
+    EXPECT_EQ(host.log_count("HandleAdOpened event received"), 1) << "the play button's interstitial";
+    EXPECT_EQ(host.log_count("HandleAdClosed event received"), 1);
 }
 
 }  // namespace

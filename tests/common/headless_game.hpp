@@ -13,10 +13,19 @@
 
 namespace game_tests {
 
+// The game's settings as a run without a window has them: the ads count frames.
+inline game::Settings headless_settings(std::string ads = "nofill") {
+    game::Settings settings;
+    settings.ads = std::move(ads);
+    settings.ads_on_frame_clock = true;
+    return settings;
+}
+
 struct HeadlessGame {
     // With keep_platform_lines false the platform's own lines are dropped (a
     // fuzzer's millions of runs would pile them up).
-    explicit HeadlessGame(platform::Config config = {}, bool keep_platform_lines = true) {
+    explicit HeadlessGame(platform::Config config = {}, bool keep_platform_lines = true,
+                          const game::Settings& settings = headless_settings()) {
         std::string error;
         config.asset_root = GARAGE_ASSET_DIR;
         platform = platform::make_headless(
@@ -28,7 +37,7 @@ struct HeadlessGame {
         log.set_echo(false);
         game::install(registry);
         world = std::make_unique<eng::World>(*platform, log, registry, GARAGE_ASSET_DIR);
-        game::configure(*world);
+        game::configure(*world, settings);
     }
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;

@@ -80,15 +80,24 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
         {R"({"objects": [{"name": "msgText\u0000"}]})",
          "object \"msgText\\x00\": the name holds a control character"},
         // What a scene costs beyond its size.
-        {objects_with(4097, ""), "object \"o4096\": more than 4096 objects in the scene"},
-        {objects_with(1025, R"("behaviours": ["Recorder"])"),
-         "object \"o1024\": more than 1024 behaviours in the scene"},
+        {objects_with(1025, ""), "object \"o1024\": more than 1024 objects in the scene"},
+        {objects_with(513, R"("behaviours": ["Recorder", "Recorder"])"),
+         "object \"o512\": more than 1024 behaviours in the scene"},
         {objects_with(5, stars + R"("maxParticles": 4096})"),
          "object \"o4\": more than 16384 particles in the scene's emitters together"},
         {objects_with(65, R"("text": {"text": "hi"})"),
          "object \"o64\": more than 64 text labels in the scene"},
         {objects_with(9, R"("text": {"text": ")" + std::string(250, 'x') + "\"}"),
          "object \"o8\": more than 2048 characters of text in the scene's labels together"},
+        // The pictures' area: the test backdrop is 1.75 screens; a hidden one counts as shown,
+        // and a parent's scale counts for its children.
+        {objects_with(58, R"("scale": [0, 0, 0], "sprite": {"image": "test/backdrop"})"),
+         "object \"o57\": the scene's pictures together cover more than 100 screens"},
+        {object_with(
+             R"("scale": [10, 10], "children": [{"name": "c", "sprite": {"image": "test/backdrop"}}])"),
+         "object \"c\": the scene's pictures together cover more than 100 screens"},
+        {object_with(stars + R"("maxParticles": 4096, "sizeStart": 2})"),
+         "the scene's pictures together cover more than 100 screens"},
         {object_with(R"("text": {"text": "short\n)" + std::string(257, 'x') + "\"}"),
          "a line of text longer than 256 characters"},
         {object_with(R"("sprite": {"image": "test/frame1"}, "animator": {"frames": [)" + frame_list(257) +
@@ -132,10 +141,10 @@ TEST_F(WorldTest, OutOfBoundsContentIsRefusedWithANamedError) {
     std::string long_text;
     for (int line = 0; line < 8; ++line) long_text += std::string(255, 'x') + (line < 7 ? "\\n" : "");
     EXPECT_EQ(load(object_with(R"("text": {"text": ")" + long_text + "\"}")), "");
-    EXPECT_EQ(load(objects_with(4096, "")), "");
     EXPECT_EQ(load(objects_with(1024, R"("behaviours": ["Recorder"])")), "");
     EXPECT_EQ(load(objects_with(64, R"("text": {"text": "hi"})")), "");
     EXPECT_EQ(load(objects_with(4, stars + R"("maxParticles": 4096})")), "");
+    EXPECT_EQ(load(objects_with(57, R"("sprite": {"image": "test/backdrop"})")), "");
     EXPECT_EQ(load(object_with(stars + R"("rate": 10000, "burst": 4096, "maxParticles": 4096})")), "");
 }
 

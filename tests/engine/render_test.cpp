@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/camera.hpp"
 #include "engine/renderer.hpp"
+#include "engine/screen_layer.hpp"
 #include "engine/world.hpp"
 #include "platform/platform.hpp"
 
@@ -633,4 +635,42 @@ TEST_F(RenderTest, ADamagedAtlasPageShowsTheRefusedScreen) {
     EXPECT_EQ(world.scene_index(), eng::World::kRefusedScene);
     EXPECT_EQ(log.lines().size(), lines);
     fs::remove_all(root);
+}
+
+// A layer that hides the whole screen (a full-screen ad) is drawn alone with
+// what lies above it: neither the scene nor the layers under it are drawn.
+TEST_F(RenderTest, NothingUnderALayerThatHidesTheScreenIsDrawn) {
+    struct Fill : eng::ScreenLayer {
+        std::optional<eng::Rect> rect;  // none: the whole screen
+        bool hides = false;
+        bool covers() const override { return false; }
+        bool touch(const platform::PointerEvent&, eng::Vec2) override { return false; }
+        void draw(eng::ScreenPainter& painter) override {
+            painter.fill(rect.value_or(painter.screen()), 1, 0, 0);
+        }
+        bool hides_screen() const override { return hides; }
+    };
+    open(320, 180);
+    eng::Log log;
+    log.set_echo(false);
+    eng::BehaviourRegistry registry;
+    eng::World world(*platform, log, registry, GARAGE_ASSET_DIR);
+    std::string error;
+    ASSERT_TRUE(world.load_scene_text(R"({"objects": [{"name": "pic", "sprite": {"image": "test/ball"}}]})",
+                                      "start.json", 0, &error))
+        << error;
+    Fill under, cover, badge;
+    badge.rect = eng::Rect{0, 0, 1, 1};
+    for (Fill* l : {&under, &cover, &badge}) world.add_screen_layer(*l);
+    const double screen = 320.0 * 180.0, k = camera.pixels_per_unit();
+    for (bool hides : {false, true}) {
+        SCOPED_TRACE(hides ? "hiding" : "not hiding");
+        cover.hides = hides;
+        world.render(*renderer, camera);
+        if (hides)
+            EXPECT_NEAR(renderer->pixels_drawn(), screen + k * k, 2) << "the cover and the badge above it";
+        else
+            EXPECT_GT(renderer->pixels_drawn(), 2 * screen + k * k + 1) << "the scene and every layer";
+    }
+    for (Fill* l : {&under, &cover, &badge}) world.remove_screen_layer(*l);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -78,18 +80,22 @@ public:  // the table's actions use the helpers too
         h->frame({{Kind::Up, 0, s.x, s.y}});
     }
     static eng::Vec2 centre(const eng::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
+    // The close control of what covers the game: the question if one is up, else the ad.
+    std::optional<eng::Vec2> close_point() const {
+        const auto& layers = h->world->screen_layers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            if ((*it)->covers()) return (*it)->close_point();
+        return std::nullopt;
+    }
     void close_ad() {
-        auto p = screen().close_point();
+        auto p = close_point();
         ASSERT_TRUE(p.has_value()) << "nothing to close";
         tap_at(*p);
         settle();
     }
-    // Holds the grown-ups' button for this long, then lets go.
-    void hold_gate(double seconds) {
-        eng::Vec2 s = h->world->camera().world_to_screen(centre(screen().hold_rect()));
-        h->frame({{Kind::Down, 0, s.x, s.y}});
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) h->frame();
-        h->frame({{Kind::Up, 0, s.x, s.y}});
+    // A grown-up reads the question and presses its keys.
+    void answer_gate() {
+        ASSERT_TRUE(h->answer_gate()) << "no question was asked";
         settle();
     }
     // A rewarded ad is watched to its end before it can be closed.
@@ -155,7 +161,7 @@ const LogCase kLogCases[] = {
          t.ctl().ShowInterstitialAd();
          t.settle();  // the opening comes from the network's thread, in its own time
          t.tap_at(Ads::centre(t.screen().card_rect()));
-         t.hold_gate(3.1);
+         t.answer_gate();
      },
      {"HandleAdOpened event received", std::string("open page: ") + kAddress,
       "HandleAdLeavingApplication event received"}},
@@ -163,7 +169,7 @@ const LogCase kLogCases[] = {
      AdMode::Fill,
      [](Ads& t) {
          t.tap_at(Ads::centre(t.screen().banner_rect()));
-         t.hold_gate(3.1);
+         t.answer_gate();
      },
      {std::string("open page: ") + kAddress, "HandleAdOpened event received",
       "HandleAdLeavingApplication event received", "HandleAdClosed event received"}},
@@ -215,10 +221,7 @@ const LogCase kLogCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, AdLogLines, ::testing::ValuesIn(kLogCases),
                          [](const ::testing::TestParamInfo<LogCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.what))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return test_name(info.param.what);
                          });
 
 // --- the play button --------------------------------------------------------------
@@ -332,6 +335,39 @@ TEST_F(Ads, OnlyTheHundredCoinsRewardIsGivenAndEveryLabelIsCleared) {
     }
 }
 
+// The close button of a full-screen ad is where a grown-up looks for it and big
+// enough for a thumb: top right, inside the safe area, below the banner's band,
+// on every screen shape and with notches on any side.
+TEST_F(Ads, TheCloseButtonIsLargeAndClearOfNotchesAndTheBannerBand) {
+    start(AdMode::Fill);
+    struct Screen {
+        float w, h, left, top, right, bottom;
+    };
+    const Screen screens[] = {
+        {1920, 1080, 0, 0, 0, 0}, {844, 390, 47, 0, 47, 21}, {2520, 1080, 120, 0, 0, 0},
+        {1440, 1080, 0, 0, 0, 0}, {390, 844, 0, 47, 0, 34},  {2340, 1080, 0, 0, 100, 30},
+    };
+    ctl().ShowInterstitialAd();
+    ASSERT_TRUE(screen().full_screen_shown());
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(std::to_string(int(sc.w)) + "x" + std::to_string(int(sc.h)));
+        eng::Camera& cam = h->world->camera();
+        cam.screen_width = sc.w;
+        cam.screen_height = sc.h;
+        cam.safe = {sc.left, sc.top, sc.right, sc.bottom};
+        auto close = screen().close_rect();
+        ASSERT_TRUE(close.has_value());
+        eng::Vec2 top_left = cam.world_to_screen({close->min_x, close->max_y});
+        eng::Vec2 bottom_right = cam.world_to_screen({close->max_x, close->min_y});
+        EXPECT_GE(bottom_right.x - top_left.x, 0.9f * cam.pixels_per_unit()) << "about a world unit across";
+        EXPECT_LE(bottom_right.x, sc.w - sc.right) << "clear of the right notch";
+        EXPECT_GE(top_left.y, sc.top) << "clear of the top notch";
+        eng::Vec2 band_bottom = cam.world_to_screen({0, screen().banner_rect().min_y});
+        EXPECT_GE(top_left.y, band_bottom.y) << "below the banner's band";
+        EXPECT_GT(top_left.x, sc.w / 2) << "on the right";
+    }
+}
+
 TEST_F(Ads, ARewardedAdClosesOnlyAfterItsCountdown) {
     start(AdMode::Fill);
     ctl().ShowRewardedAd("100 coins");
@@ -358,6 +394,112 @@ TEST_F(Ads, TheFirstControllerSurvivesAndALaterMenuCopyDestroysItself) {
     std::vector<ads::AdRequest> requests = net->requests();
     ASSERT_GE(requests.size(), asked);
     for (std::size_t i = asked; i < requests.size(); ++i) EXPECT_TRUE(requests[i].test_devices.empty());
+}
+
+// A first network that keeps the rewarded interstitial's answer for the test to
+// give, late, from a thread of its own; its other ads never answer.
+class HeldAnswerNetwork final : public ads::FirstNetwork {
+public:
+    class QuietAd final : public ads::FirstNetworkAd {
+    public:
+        void subscribe(ads::AdEvents) override {}
+        void load(const ads::AdRequest&) override {}
+        bool is_loaded() const override { return false; }
+        void show() override {}
+        void destroy() override {}
+    };
+    class QuietLoader final : public ads::NativeAdLoader {
+    public:
+        void subscribe(std::function<void(std::shared_ptr<ads::NativeAd>)>,
+                       std::function<void(const std::string&)>) override {}
+        void load(const ads::AdRequest&) override {}
+    };
+    // The ad a late answer brings: it counts who subscribes to it.
+    class LateAd final : public ads::FirstNetworkAd {
+    public:
+        std::atomic<int> subscriptions{0};
+        void subscribe(ads::AdEvents events) override {
+            if (events.presented) ++subscriptions;
+        }
+        void load(const ads::AdRequest&) override {}
+        bool is_loaded() const override { return true; }
+        void show() override {}
+        void destroy() override {}
+    };
+
+    void initialise(const std::string&) override {}
+    void set_ios_app_pause_on_background(bool) override {}
+    void set_request_configuration(const ads::RequestConfiguration&) override {}
+    std::shared_ptr<ads::FirstNetworkAd> create_banner(const std::string&, ads::AdSize,
+                                                       ads::AdPosition) override {
+        return std::make_shared<QuietAd>();
+    }
+    std::shared_ptr<ads::FirstNetworkAd> create_interstitial(const std::string&) override {
+        return std::make_shared<QuietAd>();
+    }
+    std::shared_ptr<ads::FirstNetworkAd> create_rewarded(const std::string&) override {
+        return std::make_shared<QuietAd>();
+    }
+    void load_rewarded_interstitial(const std::string&, const ads::AdRequest&,
+                                    RewardedInterstitialAnswer answer) override {
+        answers.push_back(std::move(answer));
+    }
+    std::shared_ptr<ads::NativeAdLoader> create_native_loader(const std::string&,
+                                                              ads::NativeFormat) override {
+        return std::make_shared<QuietLoader>();
+    }
+    std::vector<RewardedInterstitialAnswer> answers;
+};
+
+// The answer of a rewarded interstitial still loading holds no controller: one
+// that comes after the world (and its controller) is gone, or while it goes,
+// finds nobody. Under ASan a use of the freed controller would be fatal; under
+// TSan a race with its destruction.
+TEST(AdsLifetime, ARewardedInterstitialAnswerAcrossTheControllersEndFindsNobody) {
+    for (int round = 0; round < 20; ++round) {
+        auto first = std::make_shared<HeldAnswerNetwork>();
+        auto late = std::make_shared<HeldAnswerNetwork::LateAd>();
+        auto harness = std::make_unique<Harness>(0, [&](eng::World& w) {
+            ads::TestNetworkOptions options;  // the second network: nothing ever ready
+            auto second = std::make_shared<TestNetwork>(w, options);
+            w.set_service(std::make_shared<ads::AdNetworks>(ads::AdNetworks{first, second}));
+        });
+        ASSERT_NE(AdController::Instance, nullptr);
+        ASSERT_EQ(first->answers.size(), 1u) << "asked for at start";
+        // Round 0 answers while the controller lives, the others while it goes;
+        // then every round answers once more after it has gone.
+        std::thread network([&, delay = round * 50] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            first->answers[0](late, "");
+        });
+        if (round == 0) {
+            network.join();
+            EXPECT_EQ(late->subscriptions, 1) << "a live controller keeps the answer";
+            harness.reset();
+        } else {
+            harness.reset();
+            network.join();
+        }
+        EXPECT_EQ(AdController::Instance, nullptr);
+        first->answers[0](late, "");  // after the end: nobody takes it
+        EXPECT_LE(late->subscriptions, 1);
+    }
+}
+
+TEST(AdsLifetime, TheNativePanelLetsEachLoaderGoOnceItsAnswerIsHandled) {
+    Harness h(0);  // the game's own network: nothing to give, answers counted in frames
+    auto* panel = h.world->find_any("NativeAd");
+    ASSERT_NE(panel, nullptr);
+    auto* script = panel->get<NativeAdPanel>();
+    ASSERT_NE(script, nullptr);
+    std::size_t most_waiting = 0;
+    for (int i = 0; i < 60 * 60; ++i) {
+        h.frame();
+        most_waiting = std::max(most_waiting, script->loaders_waiting());
+    }
+    EXPECT_EQ(script->requests(), 30u) << "every 2 s from 0.5 s, for a minute";
+    EXPECT_EQ(most_waiting, 1u) << "each answer comes 0.4 s after its request and lets its loader go";
+    EXPECT_LE(script->loaders_waiting(), 1u);
 }
 
 // --- children's rules -------------------------------------------------------------
@@ -398,31 +540,43 @@ TEST_F(Ads, TheTestNetworkRefusesARequestNotMarkedForChildren) {
     EXPECT_FALSE(ad->is_loaded());
 }
 
-TEST_F(Ads, ATapOnAnAdOpensNothingUntilAGrownUpHoldsTheButton) {
+TEST_F(Ads, ATapOnAnAdOpensNothingUntilAGrownUpAnswers) {
     start(AdMode::Fill);
     tap_at(centre(screen().banner_rect()));
-    EXPECT_TRUE(screen().gate_shown());
+    EXPECT_TRUE(h->gate_shown());
     EXPECT_TRUE(covered()) << "the game waits while the question is asked";
-    hold_gate(2.5);  // let go too early
-    EXPECT_TRUE(screen().gate_shown());
     EXPECT_EQ(h->log_count("open page"), 0);
-    hold_gate(2.5);  // the count starts again
-    EXPECT_EQ(h->log_count("open page"), 0);
-    hold_gate(3.1);
-    EXPECT_FALSE(screen().gate_shown());
+    answer_gate();
+    EXPECT_FALSE(h->gate_shown());
     EXPECT_EQ(h->log_count(std::string("open page: ") + kAddress), 1);
 
     tap_at(centre(screen().banner_rect()));
-    tap_at(*screen().close_point());  // the gate's own close button
-    EXPECT_FALSE(screen().gate_shown());
+    auto cancel = ads::grown_up_gate(*h->world)->close_point();
+    ASSERT_TRUE(cancel.has_value());
+    tap_at(*cancel);
+    EXPECT_FALSE(h->gate_shown());
     EXPECT_FALSE(covered());
     EXPECT_EQ(h->log_count("open page"), 1);
+}
+
+TEST_F(Ads, AnInterstitialWaitsWhileItsQuestionIsAsked) {
+    start(AdMode::Fill);
+    ctl().ShowInterstitialAd();
+    tap_at(centre(screen().card_rect()));
+    ASSERT_TRUE(h->gate_shown());
+    h->frames(600);
+    auto cancel = ads::grown_up_gate(*h->world)->close_point();
+    tap_at(*cancel);
+    EXPECT_TRUE(screen().full_screen_shown()) << "cancelling the question goes back to the ad";
+    close_ad();
+    EXPECT_TRUE(logged_in_order(h->log, {"HandleAdOpened event received", "HandleAdClosed event received"}));
+    EXPECT_EQ(h->log_count("open page"), 0);
 }
 
 TEST_F(Ads, AnAdAddressThatIsNotAWebAddressIsNeverOpened) {
     start(AdMode::Fill, "file:///etc/passwd");
     tap_at(centre(screen().banner_rect()));
-    hold_gate(3.1);
+    answer_gate();
     EXPECT_EQ(h->log_count("open page"), 0);
     EXPECT_EQ(h->log_count("refused to open"), 1);
 }
@@ -432,8 +586,9 @@ TEST_F(Ads, TheBannerTakesTapsOnItselfOnlyAndTheMenuStillPlays) {
     ASSERT_TRUE(screen().banner_shown());
     h->frames(kButtonsReady);
     h->tap("rateusButton");
-    EXPECT_EQ(h->log_count("open page"), 1) << "rate-us works under a banner";
-    EXPECT_FALSE(screen().gate_shown());
+    EXPECT_TRUE(h->gate_shown()) << "rate-us works under a banner";
+    answer_gate();
+    EXPECT_EQ(h->log_count("open page"), 1);
 }
 
 TEST_F(Ads, TheBannerHasABandOfItsOwnClearOfTheNotchAndTheGameFitsBelowIt) {
@@ -445,7 +600,7 @@ TEST_F(Ads, TheBannerHasABandOfItsOwnClearOfTheNotchAndTheGameFitsBelowIt) {
     // A tap just below the band, at the screen's edge, is the game's: no question for a grown-up.
     eng::Vec2 below = camera.screen_to_world({camera.screen_width - 60.0f, camera.band_bottom() + 2});
     tap_at(below);
-    EXPECT_FALSE(screen().gate_shown());
+    EXPECT_FALSE(h->gate_shown());
     // With a notch on the left, the banner's picture and label keep clear of it.
     camera.safe.left = 47;
     h->frame();
@@ -524,7 +679,7 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
     };
     for (int frame = 0; frame < 4000; ++frame) {
         std::vector<platform::PointerEvent> events;
-        auto close = screen().close_point();
+        auto close = close_point();
         if (covered() && close && dice.unit() < 0.05f) {
             // A grown-up closes what covers the game.
             eng::Vec2 s = cam.world_to_screen(*close);
@@ -549,7 +704,7 @@ TEST_F(Ads, RandomFingersOverAdsAndScenesNeverBreakTheGame) {
     // Whatever is still up is closed, and the game plays on.
     if (down) h->frame({finger(Kind::Up, 0, 0)});
     for (int i = 0; i < 2000 && covered(); ++i)
-        if (auto close = screen().close_point())
+        if (auto close = close_point())
             tap_at(*close);
         else
             h->frame();
@@ -728,7 +883,7 @@ TEST_F(Panel, ATapOnAShownAdAsksAGrownUp) {
     // The scripted ad does not count clicks: register the views with the test network's screen as its ads do.
     for (const char* v : {"adIcon", "adHeadline"}) net->screen().add_click_view(h->obj(v));
     h->tap("adIcon");
-    EXPECT_TRUE(net->screen().gate_shown());
+    EXPECT_TRUE(h->gate_shown());
 }
 
 }  // namespace

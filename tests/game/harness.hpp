@@ -4,18 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/log.hpp"
-#include "tests/common/headless_game.hpp"
 #include "engine/world.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/game.hpp"
 #include "platform/platform.hpp"
+#include "tests/common/headless_game.hpp"
 
 namespace game::testing {
+
+// A parameterised test's name from its words: letters and digits, '_' for the rest.
+inline std::string test_name(const std::string& what) {
+    std::string name;
+    for (char ch : what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
 
 class Harness : public game_tests::HeadlessGame {
 public:
@@ -86,6 +95,30 @@ public:
         frame({{platform::PointerEvent::Kind::Down, 0, s.x, s.y}});
         frame({{platform::PointerEvent::Kind::Up, 0, s.x, s.y}});
     }
+
+    // Answers the grown-ups' question as a grown-up does: reads the number
+    // words and presses their keys. False when no question was up.
+    bool answer_gate() {
+        ads::GrownUpGate* gate = ads::grown_up_gate(*world);
+        if (!gate || !gate->shown()) return false;
+        for (int digit : gate_digits(gate->prompt())) {
+            eng::Rect k = gate->key_rect(digit);
+            tap_at({(k.min_x + k.max_x) / 2, (k.min_y + k.max_y) / 2});
+        }
+        return true;
+    }
+    // "Press seven, two, nine" read as 7, 2, 9.
+    static std::vector<int> gate_digits(const std::string& prompt) {
+        static const std::string kWords[] = {"zero", "one", "two",   "three", "four",
+                                             "five", "six", "seven", "eight", "nine"};
+        std::vector<int> digits;
+        std::string rest = prompt.substr(prompt.find(' ') + 1) + ",";
+        for (std::size_t at = 0, comma; (comma = rest.find(',', at)) != std::string::npos; at = comma + 2)
+            for (int d = 0; d < 10; ++d)
+                if (rest.substr(at, comma - at) == kWords[d]) digits.push_back(d);
+        return digits;
+    }
+    bool gate_shown() { return ads::grown_up_gate_shown(*world); }
 
     eng::SceneObject& obj(const std::string& name) {
         eng::SceneObject* o = world->find_any(name);

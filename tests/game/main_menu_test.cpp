@@ -86,10 +86,16 @@ TEST(MainMenu, StepFourStillRunsWhenPlayIsPressedBetweenStepsThreeAndFour) {
     EXPECT_FALSE(h.obj("playButton").button->enabled);
 }
 
-TEST(MainMenu, RateUsOpensTheStorePageOnEveryPressAndChangesNothingElse) {
+TEST(MainMenu, RateUsAsksAGrownUpThenOpensTheStorePageOnEveryPressAndChangesNothingElse) {
     Harness h(0);
     h.frames(kStep4Frame + 30);
-    for (int i = 0; i < 3; ++i) h.tap("rateusButton");
+    for (int i = 0; i < 3; ++i) {
+        h.tap("rateusButton");
+        EXPECT_TRUE(h.gate_shown()) << "the store page is a way out of the game";
+        EXPECT_EQ(h.log_count("open page: https://"), i);
+        EXPECT_TRUE(h.answer_gate());
+        EXPECT_FALSE(h.gate_shown());
+    }
     EXPECT_EQ(h.log_count("open page: https://"), 3);
     EXPECT_TRUE(h.obj("playButton").button->enabled);
     EXPECT_TRUE(h.obj("rateusButton").button->enabled);
@@ -128,17 +134,15 @@ TEST(MainMenu, RateUsAnswersOnItsRimAndNotInTheCornersOfItsSquare) {
     h.frames(kStep4Frame + 30);
     eng::SceneObject& star = h.obj("rateusButton");
     for (eng::Vec2 p : rim(star, 0.56f, 38.0f / 40)) {
-        int before = h.log_count("open page: https://");
         h.tap_at(p);
-        EXPECT_EQ(h.log_count("open page: https://"), before + 1)
-            << "a tap at " << p.x << ", " << p.y << " did nothing";
+        EXPECT_TRUE(h.gate_shown()) << "a tap at " << p.x << ", " << p.y << " did nothing";
+        if (auto cancel = ads::grown_up_gate(*h.world)->close_point()) h.tap_at(*cancel);
     }
-    int before = h.log_count("open page: https://");
     eng::Vec3 c = star.world_position();
-    for (eng::Vec2 corner : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{-0.5f, -0.5f}})
+    for (eng::Vec2 corner : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{-0.5f, -0.5f}}) {
         h.tap_at({c.x + corner.x, c.y + corner.y});
-    EXPECT_EQ(h.log_count("open page: https://"), before)
-        << "the corners of the square round the star answered";
+        EXPECT_FALSE(h.gate_shown()) << "the corners of the square round the star answered";
+    }
 }
 
 TEST(MainMenu, MusicSurvivesReloadsAsOneObject) {

@@ -82,6 +82,18 @@ TEST(SceneRules, EveryObjectTheDragRowsNameIsRequiredAndEveryTaskIsAnOperation) 
     EXPECT_EQ(scenes_with_rows, 3);
 }
 
+// Each row of the scene table names the script registered for it, and that
+// script takes its name from the row.
+TEST(SceneRules, EverySceneRowIsRegisteredWithItsOwnScript) {
+    eng::BehaviourRegistry registry;
+    install(registry);
+    for (const SceneEntry& s : kScenes) {
+        std::unique_ptr<eng::Behaviour> script = registry.create(s.script, nlohmann::json());
+        ASSERT_NE(script, nullptr) << s.script;
+        EXPECT_EQ(script->type_name(), s.script);
+    }
+}
+
 // A shipped scene file with one object of the drag rows renamed is refused,
 // naming the object and the script.
 TEST(SceneRules, ASceneFileWithARenamedDragObjectIsRefused) {

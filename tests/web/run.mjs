@@ -175,6 +175,7 @@ const cases = [
       // The banner runs across the top: a touch on it asks a grown-up, whose board closes by touch.
       await page.touchscreen.tap(12, 12);
       await waitForQuery(page, 'covered', (v) => v === true, 5000);
+      check((await query(page, 'gate')) === true, 'a touch on the banner does not ask a grown-up');
       await picture(page, 'ads-parental-gate.png');
       await page.touchscreen.tap(await query(page, 'closex'), await query(page, 'closey'));
       await waitForQuery(page, 'covered', (v) => v === false, 5000);
@@ -253,13 +254,24 @@ const cases = [
   },
   {
     name: 'store-page',
-    about: 'the rate-us button opens the store page in a new tab, with no handle back to the game',
+    about: 'the rate-us button asks a grown-up, then opens the store page in a new tab, with no handle back to the game',
     async run(env) {
       const game = await env.open(PHONE_LANDSCAPE, '', recordOpenedPages);
       const { page } = game;
       await waitForQuery(page, 'rateusButton.enabled', (v) => v === true, 30000);
       const button = await screenPosition(page, 'rateusButton');
       await page.touchscreen.tap(button.x, button.y);
+      await waitForQuery(page, 'gate', (v) => v === true, 5000);
+      check((await page.evaluate(() => window.openedPages.length)) === 0, 'the store page opened before the question');
+      // A grown-up reads "Press seven, two, nine" and presses those keys.
+      const words = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
+      const prompt = await query(page, 'gate.prompt');
+      for (const word of prompt.replace(/^Press /, '').split(', ')) {
+        const digit = words.indexOf(word);
+        check(digit >= 0, `the question reads "${prompt}"`);
+        await page.touchscreen.tap(await query(page, `gate.key${digit}.screenx`), await query(page, `gate.key${digit}.screeny`));
+        await page.waitForTimeout(100);
+      }
       await page.waitForFunction(() => window.openedPages.length > 0, null, { timeout: 10000 });
       const [address, target, features] = (await page.evaluate(() => window.openedPages))[0];
       check(/^https?:\/\/[^/]/.test(address), `the store page address is ${address}`);
@@ -440,27 +452,33 @@ const cases = [
       const unit = (star.x - play.x) / ((await query(page, 'rateusButton.x')) - (await query(page, 'playButton.x')));
       // The faces drawn: play 0.83 units in radius (60 px here), the star's button 0.56 (40 px).
       const starRadius = 0.56 * unit, playRadius = 0.83 * unit;
-      const opened = () => page.evaluate(() => window.openedPages.length);
-      // A busy machine may take a few frames to answer a tap: wait for the answer
-      // (up to ms) rather than for a fixed time, so that a late answer is not
-      // counted for the next tap.
-      const answered = async (before, ms) => {
+      // Rate-us answers by asking a grown-up first. A busy machine may take a few
+      // frames to answer a tap: wait for the question (up to ms) rather than for a
+      // fixed time, so that a late answer is not counted for the next tap.
+      const answered = async (ms) => {
         for (const deadline = Date.now() + ms; Date.now() < deadline; await page.waitForTimeout(30))
-          if ((await opened()) > before) return true;
-        return (await opened()) > before;
+          if ((await query(page, 'gate')) === true) return true;
+        return (await query(page, 'gate')) === true;
+      };
+      const cancel = async () => {
+        await page.touchscreen.tap(await query(page, 'closex'), await query(page, 'closey'));
+        await waitForQuery(page, 'gate', (v) => v === false, 3000);
       };
       const results = [];
       for (let i = 0; i < 8; ++i) {
         const a = (i * Math.PI) / 4, r = (starRadius * 38) / 40;
-        const before = await opened();
         await page.touchscreen.tap(star.x + Math.cos(a) * r, star.y + Math.sin(a) * r);
-        results.push([`rate-us ${r.toFixed(0)} px at ${i * 45}°`, await answered(before, 3000)]);
+        const hit = await answered(3000);
+        results.push([`rate-us ${r.toFixed(0)} px at ${i * 45}°`, hit]);
+        if (hit) await cancel();
       }
       // The corner of the square around the star is past its round face.
       const corner = 0.5 * unit;
-      const before = await opened();
       await page.touchscreen.tap(star.x + corner, star.y - corner);
-      const cornerAnswered = await answered(before, 1000);
+      const cornerAnswered = await answered(1000);
+      if (cornerAnswered) await cancel();
+      check((await page.evaluate(() => window.openedPages.length)) === 0,
+            'rate-us opened the store page without a grown-up answering');
       // Play's rim on the diagonal, where a 1 x 1 box reaches only 51 px.
       const r = (playRadius * 58) / 60;
       await page.touchscreen.tap(play.x - r * Math.SQRT1_2, play.y - r * Math.SQRT1_2);

@@ -55,10 +55,15 @@
 //   file: object "name": what is wrong
 // and the scene is refused whole; for an object of a piece it reads
 //   file: piece "board": object "msgText": what is wrong
-// So is a file (scene or piece) that is too large (4 MiB), nested too deep (64
-// levels), gives a field twice in one object, holds texts too long (names 128
-// characters, texts 4096), numbers out of their range, or a scene with two
-// objects of one name.
+// So is a file (scene or piece) that is too large (4 MiB), holds a NUL byte,
+// is nested too deep (64 levels), gives a field twice in one object, holds
+// texts too long (names 128 characters, texts 4096), control characters in a
+// name or suffix, numbers out of their range, or a scene with two objects of
+// one name. What a scene costs is bounded too: 1,024 objects, 1,024
+// behaviours, 16,384 particles over all emitters, 64 labels with 2,048
+// characters of text together and 256 on a line, 256 frames an animator, and
+// pictures covering 100 screens together. A label's font must be a sound font
+// file in the fonts folder.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 // report from their own threads.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ public:
     // A copy of the lines so far, taken under the lock.
     std::vector<std::string> snapshot() const;
     bool contains(const std::string& fragment) const;
+    // How many lines were ever written (clear() does not go back), and the
+    // ones still kept that were written after the first `mark` lines: what a
+    // frame wrote is since(written() taken before it).
+    std::uint64_t written() const;
+    std::vector<std::string> since(std::uint64_t mark) const;
     // Lines let go of, oldest first, to keep to kMaxLines.
     std::size_t dropped() const;
     void clear();
@@ -35,6 +41,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     std::vector<std::string> spare_;  // empty strings with room for a line, taken by write
+    std::uint64_t written_ = 0;
     bool echo_ = true;
     std::size_t dropped_ = 0;
 };

@@ -47,6 +47,9 @@ public:
     // Once a frame, covered or not, with the frame's real length.
     virtual void advance(double seconds) { (void)seconds; }
     virtual void draw(ScreenPainter& painter) = 0;
+    // True while what the layer draws covers the whole screen with nothing
+    // showing through: the scene and the layers under it are then not drawn.
+    virtual bool hides_screen() const { return false; }
     // Where a grown-up taps to close the layer (world units), if it can be closed.
     virtual std::optional<Vec2> close_point() const { return std::nullopt; }
     // Pixels the layer keeps for itself at the top of this screen, below the

@@ -83,9 +83,9 @@ private:
     // Each tween is split in two lists kept in the same order: what every step
     // reads and writes, packed densely, and who asked for it and how, read only
     // when tweens begin, pause or end.
-    struct Tween;
+    struct RunningTween;
     struct Origin;
-    bool begin_among_others(Tween& t, Origin& o, std::size_t self);
+    bool begin_among_others(RunningTween& t, Origin& o, std::size_t self);
     bool is_rival(std::size_t i, std::size_t self, const SceneObject* object, TweenKind kind, Ticks at) const;
     void mark_removed(std::size_t i);
     void first_step(std::size_t i, Ticks now);
@@ -102,7 +102,7 @@ private:
     std::uint64_t hierarchy_seen_ = 0;  // SceneObject::hierarchy_changes() at the last refresh_parents
     std::vector<Origin> origins_;
     std::vector<std::pair<Ticks, std::size_t>> ended_;  // (end, index) of those to report
-    std::vector<Tween> tweens_;
+    std::vector<RunningTween> tweens_;
     std::vector<std::pair<Behaviour*, OperationName>> finished_;
 };
 

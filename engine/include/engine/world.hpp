@@ -209,7 +209,7 @@ public:
     Ticks now() const { return now_; }
     std::int64_t frame_count() const { return frame_count_; }
 
-    // --- services -----------------------------------------------------------
+    // --- the world's parts ----------------------------------------------------
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
     Log& log() { return log_; }

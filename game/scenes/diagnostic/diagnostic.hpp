@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "game/core/scene_table.hpp"
 #include "game/core/script.hpp"
 #include "game/input/scene_drags.hpp"
 
@@ -19,7 +20,8 @@ class DiagnosticTest final : public Script {
 public:
     std::int32_t count = 0;  // presses of the next button in this visit
 
-    std::string_view type_name() const override { return "DiagnosticTest"; }
+    // Its name is its row's in the scene table.
+    std::string_view type_name() const override { return kScenes[kDiagnosticTest].script; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
     // What the scene's drags do (its tables, in the scene's own drags file).

@@ -3,13 +3,15 @@
 // and the scene celebrates and shows the next button to the repair scene.
 #pragma once
 
+#include "game/core/scene_table.hpp"
 #include "game/core/script.hpp"
 
 namespace game {
 
 class LiftCar final : public Script {
 public:
-    std::string_view type_name() const override { return "LiftCar"; }
+    // Its name is its row's in the scene table.
+    std::string_view type_name() const override { return kScenes[kLiftCar].script; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
     void start() override;

@@ -1,6 +1,7 @@
 #include "game/scenes/main_menu/main_menu.hpp"
 
 #include "game/ads/ad_controller.hpp"
+#include "game/ads/grown_up_gate.hpp"
 #include "game/core/scene_table.hpp"
 #include "game/deployment_settings.hpp"
 #include "game/effects/effects.hpp"
@@ -77,8 +78,9 @@ void MainMenu::playButton() {
     call_after(&MainMenu::next, 8);
 }
 
+// The store page is a way out of the game: a grown-up answers the question first.
 void MainMenu::rateusButton() {
-    open_page(store_page_address());
+    ads::leave_game(world(), store_page_address());
 }
 
 void MainMenu::next() {

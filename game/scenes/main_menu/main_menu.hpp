@@ -3,13 +3,15 @@
 // store page.
 #pragma once
 
+#include "game/core/scene_table.hpp"
 #include "game/core/script.hpp"
 
 namespace game {
 
 class MainMenu final : public Script {
 public:
-    std::string_view type_name() const override { return "MainMenu"; }
+    // Its name is its row's in the scene table.
+    std::string_view type_name() const override { return kScenes[kMainMenu].script; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
     void start() override;

@@ -5,6 +5,7 @@
 // light up one by one before the second next button leads to the end scene.
 #pragma once
 
+#include "game/core/scene_table.hpp"
 #include "game/core/script.hpp"
 #include "game/input/scene_drags.hpp"
 
@@ -14,7 +15,8 @@ class PaintCar final : public Script {
 public:
     static constexpr int kColourCount = 7, kTimeCount = 6;
 
-    std::string_view type_name() const override { return "PaintCar"; }
+    // Its name is its row's in the scene table.
+    std::string_view type_name() const override { return kScenes[kPaintCar].script; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
     // What the scene's drags do (its tables, in the scene's own drags file).

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "game/core/scene_table.hpp"
 #include "game/core/script.hpp"
 #include "game/input/scene_drags.hpp"
 
@@ -23,7 +24,8 @@ struct Motion;
 
 class RepairCar final : public Script {
 public:
-    std::string_view type_name() const override { return "RepairCar"; }
+    // Its name is its row's in the scene table.
+    std::string_view type_name() const override { return kScenes[kRepairCar].script; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
     // What the scene's drags do (its tables, in the scene's own drags file).

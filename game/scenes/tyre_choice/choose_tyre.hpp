@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/scene_table.hpp"
 #include "game/core/script.hpp"
 
 namespace game {
@@ -15,7 +16,8 @@ class ChooseTyre final : public Script {
 public:
     static constexpr int kTyreCount = 18;
 
-    std::string_view type_name() const override { return "ChooseTyre"; }
+    // Its name is its row's in the scene table.
+    std::string_view type_name() const override { return kScenes[kChooseTyre].script; }
     const eng::OperationTable& operations() const override;
     std::span<const std::string_view> required_objects() const override;
     void start() override;
