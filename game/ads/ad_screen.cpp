@@ -146,8 +146,14 @@ eng::Rect AdScreen::card_rect() const {
 std::optional<eng::Rect> AdScreen::close_rect() const {
     if (!full_) return std::nullopt;
     if (full_->ad.reward_seconds > 0 && full_->elapsed < full_->ad.reward_seconds) return std::nullopt;
-    eng::Rect safe = safe_screen_rect(world_.camera());
-    float top = std::min(safe.max_y, banner_rect().min_y);
+    const eng::Camera& camera = world_.camera();
+    eng::Rect safe = safe_screen_rect(camera);
+    // Below the banner's band and below the page's sound button, which sits
+    // in the top right corner under the band (48 pixels and its margins).
+    constexpr float kSoundButtonRoom = 60;
+    float top =
+        camera.screen_to_world({0, std::max(camera.band_bottom(), camera.safe.top) + kSoundButtonRoom}).y;
+    top = std::min(safe.max_y, top);
     float r = kCloseRadius + kCloseMargin;
     return around({safe.max_x - r, top - r}, kCloseRadius, kCloseRadius);
 }
