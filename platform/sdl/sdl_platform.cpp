@@ -164,8 +164,10 @@ std::unique_ptr<Platform> make_sdl(const Config& config, const LogSink& log, std
     settings.vsync = true;
     settings.needs_screen = true;
     // The audio device opens while the window does: neither waits for the other.
-    std::future<std::unique_ptr<Audio>> opening_audio =
-        std::async(std::launch::async, [&log, &config] { return make_openal_audio(log, config.mute); });
+    // Muted, none is opened at all (no device probed, nothing printed by its drivers).
+    std::future<std::unique_ptr<Audio>> opening_audio;
+    if (!config.mute)
+        opening_audio = std::async(std::launch::async, [&log] { return make_openal_audio(log, false); });
     GlSurface::Failure failure;
     std::string reason;
     std::unique_ptr<GlSurface> surface = GlSurface::open(settings, failure, reason);
@@ -177,9 +179,9 @@ std::unique_ptr<Platform> make_sdl(const Config& config, const LogSink& log, std
                 "no display available (SDL: " + reason + "); run with --headless to play without a window";
         return nullptr;
     }
-    std::unique_ptr<Audio> audio = opening_audio.get();
+    std::unique_ptr<Audio> audio = opening_audio.valid() ? opening_audio.get() : nullptr;
     if (!audio) {
-        write_log(log, "no audio device: playing silently");
+        if (!config.mute) write_log(log, "no audio device: playing silently");
         auto silent = std::make_unique<NullAudio>(log, seconds_now);
         silent->set_muted(config.mute);
         audio = std::move(silent);

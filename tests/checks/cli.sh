@@ -113,6 +113,18 @@ if grep -q "$(printf '[\033\007]')" "$work/out"; then
 fi
 expect_text out '^FAIL wait 1e300: wait: the wait must be a number of seconds, 0 to 3600$' "a huge wait is refused"
 
+# Muted, a window opens no audio device at all: nothing of the sound drivers is
+# printed (on a machine without a sound card, opening one prints ALSA's errors).
+if command -v xvfb-run >/dev/null 2>&1; then
+    printf 'frames 5\nexpect scene == 0\n' >"$work/mute.scenario"
+    expect_status 0 "a muted window" -- xvfb-run -a "$garage" --window --mute --scenario "$work/mute.scenario"
+    if grep -qE 'ALSA|AL lib|audio device' "$work/out" "$work/err"; then
+        echo "FAIL --mute still opened an audio device:"
+        sed 's/^/  /' "$work/err"
+        failures=$((failures + 1))
+    fi
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures command line check(s) failed"
     exit 1
