@@ -20,8 +20,8 @@ struct Options {
     bool mute = false;                  // --mute
     std::optional<std::uint64_t> seed;  // --seed N
     std::string ads;                    // --ads MODE (empty: fill in a window, nofill headless)
-    std::string lang;                   // --lang CODE (empty: the system's; English for scenarios and autoplay)
-    bool test_scene = false;            // --test-scene: the engine's test scene instead of the game
+    std::string lang;         // --lang CODE (empty: the system's; English for scenarios and autoplay)
+    bool test_scene = false;  // --test-scene: the engine's test scene instead of the game
     // --test-steps N, on the page only, for its tests: each browser frame runs
     // N frames of the fixed 1/60 s step, so a test plays faster than real time.
     // 0: the real frame time.

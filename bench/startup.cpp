@@ -26,8 +26,8 @@ struct Sample {
 struct Program {
     std::string label;
     std::vector<std::string> args;
-    const char* marker;            // the line printed once the first frame is up
-    const char* audio_drivers;     // ALSOFT_DRIVERS, or nullptr to leave it unset
+    const char* marker;         // the line printed once the first frame is up
+    const char* audio_drivers;  // ALSOFT_DRIVERS, or nullptr to leave it unset
     std::vector<Sample> samples;
 };
 
@@ -60,14 +60,16 @@ bool measure(Program& p) {
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, static_cast<std::size_t>(n));
         if (first_frame < 0 && text.find(p.marker) != std::string::npos)
-            first_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            first_frame =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first_frame < 0) {
-        std::fprintf(stderr, "%s failed (status %d); it printed:\n%s\n", p.label.c_str(), status, text.c_str());
+        std::fprintf(stderr, "%s failed (status %d); it printed:\n%s\n", p.label.c_str(), status,
+                     text.c_str());
         return false;
     }
     p.samples.push_back({first_frame, usage.ru_maxrss / 1024.0});  // ru_maxrss is in KiB
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
         std::vector<double> ms, mb;
         for (auto& s : p.samples) ms.push_back(s.first_frame_ms), mb.push_back(s.peak_mb);
         double t = median(ms), m = median(mb);
-        std::printf("| %s | %.0f ms | %.2f | %.1f MB | %+.1f MB |\n", p.label.c_str(), t, t / ms0, m, m - mb0);
+        std::printf("| %s | %.0f ms | %.2f | %.1f MB | %+.1f MB |\n", p.label.c_str(), t, t / ms0, m,
+                    m - mb0);
     }
     return 0;
 }

@@ -16,8 +16,16 @@ struct TweenEffectRow {
     void (*request)(Script& effect, eng::SceneObject& carrier);
 };
 
-enum TweenEffectIndex { kArrowEffect, kButtonEffect, kScaleBtnEffect, kPlayButtonTween, kDownArrowEffect,
-                        kLeftArrowEffect, kRotation, kTweenEffectCount };
+enum TweenEffectIndex {
+    kArrowEffect,
+    kButtonEffect,
+    kScaleBtnEffect,
+    kPlayButtonTween,
+    kDownArrowEffect,
+    kLeftArrowEffect,
+    kRotation,
+    kTweenEffectCount
+};
 
 const TweenEffectRow& tween_effect_row(int index);
 

@@ -9,6 +9,8 @@ BgSoundController::~BgSoundController() {
 }
 
 // The music already playing goes on undisturbed.
-void BgSoundController::on_load() { keep_first_persistent(instance, *this); }
+void BgSoundController::on_load() {
+    keep_first_persistent(instance, *this);
+}
 
 }  // namespace game

@@ -66,7 +66,7 @@ std::unique_ptr<VorbisDecoder> VorbisDecoder::open(const std::vector<unsigned ch
     };
     io.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
         auto& c = *static_cast<Cursor*>(source);
-        ogg_int64_t base = whence == SEEK_SET ? 0
+        ogg_int64_t base = whence == SEEK_SET   ? 0
                            : whence == SEEK_CUR ? static_cast<ogg_int64_t>(c.at)
                                                 : static_cast<ogg_int64_t>(c.file->size());
         ogg_int64_t to = base + offset;
@@ -75,12 +75,14 @@ std::unique_ptr<VorbisDecoder> VorbisDecoder::open(const std::vector<unsigned ch
         return 0;
     };
     io.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<Cursor*>(source)->at); };
-    if (ov_open_callbacks(&d->cursor_, &d->vf_, nullptr, 0, io) != 0) return why = "broken Ogg Vorbis stream", nullptr;
+    if (ov_open_callbacks(&d->cursor_, &d->vf_, nullptr, 0, io) != 0)
+        return why = "broken Ogg Vorbis stream", nullptr;
     d->opened_ = true;
     const vorbis_info* info = ov_info(&d->vf_, -1);
     if (!info || info->channels < 1 || info->channels > 2)
         return why = std::to_string(info ? info->channels : 0) + " channels (mono or stereo only)", nullptr;
-    if (info->rate < 1 || info->rate > kMaxSampleRate) return why = "sample rate " + std::to_string(info->rate), nullptr;
+    if (info->rate < 1 || info->rate > kMaxSampleRate)
+        return why = "sample rate " + std::to_string(info->rate), nullptr;
     d->channels_ = info->channels;
     d->sample_rate_ = static_cast<int>(info->rate);
     return d;
@@ -339,7 +341,8 @@ bool decode_sound_file(const std::string& path, DecodedSound& sound, std::string
                        false;
             }
         }
-        if (sound.samples.empty()) return sound = {}, error = failure(path, "broken Ogg Vorbis stream"), false;
+        if (sound.samples.empty())
+            return sound = {}, error = failure(path, "broken Ogg Vorbis stream"), false;
         sound.samples.shrink_to_fit();
         return true;
     }

@@ -37,7 +37,8 @@ TEST(BlockPool, LiveBlocksNeverOverlap) {
         }
     for (std::size_t i = 0; i < live.size(); ++i)
         for (std::size_t k = 0; k < live[i].n; k += 97)
-            ASSERT_EQ(live[i].p[k], static_cast<std::uint8_t>(i & 0xff)) << "block " << i << " was overwritten";
+            ASSERT_EQ(live[i].p[k], static_cast<std::uint8_t>(i & 0xff))
+                << "block " << i << " was overwritten";
     for (auto& b : live) eng::block_pool::release(b.p, b.n);
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,9 +23,12 @@ public:
     std::string_view type_name() const override { return "Recorder"; }
     const OperationTable& operations() const override {
         static const OperationTable table = {
-            op("ping", &Recorder::ping),           op("pong", &Recorder::pong),
-            op("steps", &Recorder::steps),         op("zeroWait", &Recorder::zero_wait),
-            op("lookMissing", &Recorder::look_missing), op("routineMissing", &Recorder::routine_missing),
+            op("ping", &Recorder::ping),
+            op("pong", &Recorder::pong),
+            op("steps", &Recorder::steps),
+            op("zeroWait", &Recorder::zero_wait),
+            op("lookMissing", &Recorder::look_missing),
+            op("routineMissing", &Recorder::routine_missing),
             op("pressed", &Recorder::pressed),
         };
         return table;
@@ -77,7 +79,8 @@ protected:
         platform::Config config;
         config.asset_root = GARAGE_ASSET_DIR;
         std::string error;
-        platform_ = platform::make_headless(config, [this](const std::string& l) { log.write(l); }, error);
+        platform_ = platform::make_headless(
+            config, [this](const std::string& l) { log.write(l); }, error);
         ASSERT_TRUE(platform_) << error;
         log.set_echo(false);
         registry.add<Recorder>("Recorder");
@@ -106,7 +109,8 @@ protected:
         for (int i = 0; i < n; ++i) frame();
     }
     Vec2 screen(Vec2 w) const { return world->camera().world_to_screen(w); }
-    platform::PointerEvent finger(platform::PointerEvent::Kind kind, Vec2 world_point, std::int64_t id = 0) const {
+    platform::PointerEvent finger(platform::PointerEvent::Kind kind, Vec2 world_point,
+                                  std::int64_t id = 0) const {
         Vec2 s = screen(world_point);
         return {kind, id, s.x, s.y};
     }

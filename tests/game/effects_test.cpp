@@ -1,10 +1,11 @@
+#include "game/effects/effects.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
 #include "engine/random.hpp"
-#include "game/effects/effects.hpp"
 #include "game/effects/persistence.hpp"
 #include "harness.hpp"
 
@@ -18,8 +19,8 @@ Attach attach() {
 }
 
 struct Probe {
-    double at;     // seconds after the effect was added
-    float value;   // expected value of the watched property
+    double at;    // seconds after the effect was added
+    float value;  // expected value of the watched property
 };
 
 struct EffectCase {
@@ -32,36 +33,84 @@ struct EffectCase {
     std::vector<Probe> probes;
 };
 
-float scale_x(const eng::SceneObject& o) { return o.scale.x; }
-float scale_y(const eng::SceneObject& o) { return o.scale.y; }
-float scale_z(const eng::SceneObject& o) { return o.scale.z; }
-float pos_x(const eng::SceneObject& o) { return o.position.x; }
-float pos_y(const eng::SceneObject& o) { return o.position.y; }
-float rot_z(const eng::SceneObject& o) { return o.rotation.z; }
+float scale_x(const eng::SceneObject& o) {
+    return o.scale.x;
+}
+float scale_y(const eng::SceneObject& o) {
+    return o.scale.y;
+}
+float scale_z(const eng::SceneObject& o) {
+    return o.scale.z;
+}
+float pos_x(const eng::SceneObject& o) {
+    return o.position.x;
+}
+float pos_y(const eng::SceneObject& o) {
+    return o.position.y;
+}
+float rot_z(const eng::SceneObject& o) {
+    return o.rotation.z;
+}
 
 TEST(Effects, EachEffectsTweenFromTheCarriersStateAtStart) {
     const EffectCase cases[] = {
         // scale x to 0.98 at 0.1 per second, linear, ping-pong: 0.2 s each way from x 1
-        {"ArrowEffect", attach<ArrowEffect>(), {1, 2, 0}, {1, 1, 1}, 0, scale_x,
+        {"ArrowEffect",
+         attach<ArrowEffect>(),
+         {1, 2, 0},
+         {1, 1, 1},
+         0,
+         scale_x,
          {{0.1, 0.99f}, {0.2, 0.98f}, {0.3, 0.99f}, {0.4, 1.0f}}},
         {"ArrowEffect keeps y", attach<ArrowEffect>(), {1, 2, 0}, {1, 1, 1}, 0, scale_y, {{0.1, 1.0f}}},
         // turned to +5 first, then to -5 at 45 degrees per second, ping-pong
-        {"ButtonEffect", attach<ButtonEffect>(), {1, 2, 0}, {1, 1, 1}, 0, rot_z,
+        {"ButtonEffect",
+         attach<ButtonEffect>(),
+         {1, 2, 0},
+         {1, 1, 1},
+         0,
+         rot_z,
          {{0, 5.0f}, {0.1, 0.5f}, {0.2, -4.0f}, {0.3, -5.0f + 45 * (0.3f - 10.0f / 45)}}},
         // from a scale of 0.5 (taken at start) to 0.6 over 0.5 s and back
-        {"ScaleBtnEffect", attach<ScaleBtnEffect>(), {1, 2, 0}, {0.5f, 0.7f, 1}, 0, scale_x,
+        {"ScaleBtnEffect",
+         attach<ScaleBtnEffect>(),
+         {1, 2, 0},
+         {0.5f, 0.7f, 1},
+         0,
+         scale_x,
          {{0.5, 0.6f}, {1.0, 0.5f}}},
         {"ScaleBtnEffect y", attach<ScaleBtnEffect>(), {1, 2, 0}, {0.5f, 0.7f, 1}, 0, scale_y, {{0.5, 0.8f}}},
-        {"PlayButtonTween", attach<PlayButtonTween>(), {1, 2, 0}, {1, 1, 1}, 0, scale_x,
+        {"PlayButtonTween",
+         attach<PlayButtonTween>(),
+         {1, 2, 0},
+         {1, 1, 1},
+         0,
+         scale_x,
          {{0.25, 1.03f}, {0.5, 1.06f}, {1.0, 1.0f}}},
         {"PlayButtonTween depth", attach<PlayButtonTween>(), {1, 2, 0}, {1, 1, 1}, 0, scale_z, {{0.5, 0.0f}}},
         // bob 0.2 down from where it is at start, easeOutSine, 0.5 s
-        {"DownArrowEffect", attach<DownArrowEffect>(), {1, 2, 0}, {1, 1, 1}, 0, pos_y,
+        {"DownArrowEffect",
+         attach<DownArrowEffect>(),
+         {1, 2, 0},
+         {1, 1, 1},
+         0,
+         pos_y,
          {{0.25, 2 - 0.2f * std::sin(3.14159265f / 4)}, {0.5, 1.8f}, {1.0, 2.0f}}},
-        {"LeftArrowEffect", attach<LeftArrowEffect>(), {1, 2, 0}, {1, 1, 1}, 0, pos_x,
+        {"LeftArrowEffect",
+         attach<LeftArrowEffect>(),
+         {1, 2, 0},
+         {1, 1, 1},
+         0,
+         pos_x,
          {{0.5, 1.2f}, {1.0, 1.0f}}},
         // turned by 5 first, then towards -15000 at 20 degrees per second, no loop
-        {"Rotation", attach<Rotation>(), {1, 2, 0}, {1, 1, 1}, 30, rot_z, {{0, 35.0f}, {1, 15.0f}, {10, -165.0f}}},
+        {"Rotation",
+         attach<Rotation>(),
+         {1, 2, 0},
+         {1, 1, 1},
+         30,
+         rot_z,
+         {{0, 35.0f}, {1, 15.0f}, {10, -165.0f}}},
     };
     for (const EffectCase& c : cases) {
         Harness h(std::string("effects.json"));
@@ -133,7 +182,8 @@ TEST(Effects, SlideEffectTurnsOnceAndRemovesItself) {
     eng::SceneObject& o = h.obj("carrier");
     auto& slide = h.world->add<SlideEffect>(o, 90.0f, 1.0f, 0.0f, std::string("z"));
     EXPECT_TRUE(SlideEffect::isSlideEffectDone) << "nothing starts its routine";
-    h.world->start_routine(slide, "slideEffect", slide.slideEffect(slide.angle, slide.time, slide.speed, slide.axis));
+    h.world->start_routine(slide, "slideEffect",
+                           slide.slideEffect(slide.angle, slide.time, slide.speed, slide.axis));
     EXPECT_FALSE(SlideEffect::isSlideEffectDone);
     h.wait(0.5 + 1.0);
     EXPECT_NEAR(o.rotation.z, 90, 1e-3);

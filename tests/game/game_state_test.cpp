@@ -7,7 +7,8 @@ namespace game {
 namespace {
 
 TEST(GameManager, ReadingAFieldDoesNotCreateTheRecord) {
-    // Must run before anything calls Instance in this process: it is the first test of the binary's first suite.
+    // Must run before anything calls Instance in this process: it is the first test of the binary's first
+    // suite.
     if (GameManager::instance) GTEST_SKIP() << "record already made by an earlier test";
     auto v = read_state_field("i_SelectedTyre");
     ASSERT_TRUE(v.has_value());
@@ -41,11 +42,23 @@ TEST(GameManager, EveryFieldReadsByNameWithItsDefault) {
         StateValue value;
     };
     const Case cases[] = {
-        {"b_FirstTimeGame", false}, {"b_BtnEnabled", false}, {"i_TruckNo", 1.0},     {"i_TruckColorNo", 3.0},
-        {"i_SelectedCar", 1.0},     {"i_SelectedBg", 0.0},   {"f_SoapDummyValue", 0.0}, {"s_DialogObjectName", std::string()},
-        {"v_CurrentPosition", std::string("(0, 0, 0)")},     {"skyBlue", false},     {"pipeCheck2", false},
-        {"whitener2", false},       {"tyre18", false},       {"isCarrotEnabled", false}, {"HandObject", std::string()},
-        {"nails2", false},          {"nail_2", 0.0},
+        {"b_FirstTimeGame", false},
+        {"b_BtnEnabled", false},
+        {"i_TruckNo", 1.0},
+        {"i_TruckColorNo", 3.0},
+        {"i_SelectedCar", 1.0},
+        {"i_SelectedBg", 0.0},
+        {"f_SoapDummyValue", 0.0},
+        {"s_DialogObjectName", std::string()},
+        {"v_CurrentPosition", std::string("(0, 0, 0)")},
+        {"skyBlue", false},
+        {"pipeCheck2", false},
+        {"whitener2", false},
+        {"tyre18", false},
+        {"isCarrotEnabled", false},
+        {"HandObject", std::string()},
+        {"nails2", false},
+        {"nail_2", 0.0},
     };
     GameManager saved = *GameManager::Instance();
     *GameManager::Instance() = GameManager{};

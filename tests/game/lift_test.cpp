@@ -5,7 +5,9 @@
 namespace game::testing {
 namespace {
 
-eng::Vec3 world_of(Harness& h, const char* name) { return h.obj(name).world_position(); }
+eng::Vec3 world_of(Harness& h, const char* name) {
+    return h.obj(name).world_position();
+}
 
 TEST(LiftCar, OpeningTimeline) {
     Harness h(1);

@@ -9,11 +9,12 @@
 namespace game::testing {
 namespace {
 
-bool GameManager::*const kTyreFlags[] = {
-    &GameManager::tyre1,  &GameManager::tyre2,  &GameManager::tyre3,  &GameManager::tyre4,  &GameManager::tyre5,
-    &GameManager::tyre6,  &GameManager::tyre7,  &GameManager::tyre8,  &GameManager::tyre9,  &GameManager::tyre10,
-    &GameManager::tyre11, &GameManager::tyre12, &GameManager::tyre13, &GameManager::tyre14, &GameManager::tyre15,
-    &GameManager::tyre16, &GameManager::tyre17, &GameManager::tyre18};
+bool GameManager::*const kTyreFlags[] = {&GameManager::tyre1,  &GameManager::tyre2,  &GameManager::tyre3,
+                                         &GameManager::tyre4,  &GameManager::tyre5,  &GameManager::tyre6,
+                                         &GameManager::tyre7,  &GameManager::tyre8,  &GameManager::tyre9,
+                                         &GameManager::tyre10, &GameManager::tyre11, &GameManager::tyre12,
+                                         &GameManager::tyre13, &GameManager::tyre14, &GameManager::tyre15,
+                                         &GameManager::tyre16, &GameManager::tyre17, &GameManager::tyre18};
 
 // The numbers of the tyre flags that are set.
 std::vector<int> set_tyres() {
@@ -23,9 +24,13 @@ std::vector<int> set_tyres() {
     return out;
 }
 
-std::string image_of(Harness& h, const std::string& name) { return h.obj(name).sprite->image->name; }
+std::string image_of(Harness& h, const std::string& name) {
+    return h.obj(name).sprite->image->name;
+}
 
-std::string tyre(int n) { return "tyre" + std::to_string(n); }
+std::string tyre(int n) {
+    return "tyre" + std::to_string(n);
+}
 
 // Is every button of the page shown and enabled (true) or hidden and disabled (false)?
 void expect_page(Harness& h, int first, bool shown) {
@@ -36,7 +41,9 @@ void expect_page(Harness& h, int first, bool shown) {
 }
 
 // Plays the opening until the tyre board is open.
-void open_board(Harness& h) { h.wait(4); }
+void open_board(Harness& h) {
+    h.wait(4);
+}
 
 TEST(ChooseTyre, OpeningClearsTheEarlierChoiceHidesPageTwoAndOpensTheBoardAtFourSeconds) {
     GameManager::Instance()->tyre7 = true;  // chosen on an earlier pass
@@ -69,8 +76,9 @@ TEST(ChooseTyre, ArrowsTurnThePagesAndPressingTheShownPagesArrowChangesNothing) 
         const char* arrow;
         bool page2_shown;
     };
-    for (Step step : {Step{"arrowRightButton", true}, Step{"arrowRightButton", true}, Step{"arrowLeftButton", false},
-                      Step{"arrowLeftButton", false}, Step{"arrowRightButton", true}}) {
+    for (Step step :
+         {Step{"arrowRightButton", true}, Step{"arrowRightButton", true}, Step{"arrowLeftButton", false},
+          Step{"arrowLeftButton", false}, Step{"arrowRightButton", true}}) {
         SCOPED_TRACE(step.arrow);
         h.tap(step.arrow);
         expect_page(h, 1, !step.page2_shown);
@@ -91,8 +99,8 @@ TEST(ChooseTyre, ChoicesOnBothPagesSetOneFlagAndPutTheDesignOnBothWheels) {
         int tyre;
         const char* image;
     };
-    for (Case c : {Case{1, "tyre01"}, Case{5, "tyre05"}, Case{9, "tyre09"}, Case{10, "tyre10"}, Case{14, "tyre14"},
-                   Case{18, "tyre18"}}) {
+    for (Case c : {Case{1, "tyre01"}, Case{5, "tyre05"}, Case{9, "tyre09"}, Case{10, "tyre10"},
+                   Case{14, "tyre14"}, Case{18, "tyre18"}}) {
         SCOPED_TRACE(c.tyre);
         Harness h(4);
         open_board(h);

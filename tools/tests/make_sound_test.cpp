@@ -23,7 +23,8 @@ struct Decoded {
     // last sample round to the first (what a loop plays).
     float largest_step() const {
         float step = 0;
-        for (size_t i = 1; i < samples.size(); ++i) step = std::max(step, std::fabs(samples[i] - samples[i - 1]));
+        for (size_t i = 1; i < samples.size(); ++i)
+            step = std::max(step, std::fabs(samples[i] - samples[i - 1]));
         return step;
     }
     float seam_step() const { return std::fabs(samples.front() - samples.back()); }
@@ -40,7 +41,8 @@ protected:
     Decoded decode(const std::string& name) const {
         Decoded d;
         short* data = nullptr;
-        const int frames = stb_vorbis_decode_filename(ogg(name).string().c_str(), &d.channels, &d.rate, &data);
+        const int frames =
+            stb_vorbis_decode_filename(ogg(name).string().c_str(), &d.channels, &d.rate, &data);
         for (int i = 0; i < frames * d.channels; ++i) d.samples.push_back(data[i] / 32768.0f);
         std::free(data);
         return d;

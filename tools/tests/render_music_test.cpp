@@ -16,8 +16,8 @@ TEST(PitchFrequency, NamesBecomeFrequencies) {
         const char* pitch;
         double hz;
     };
-    const Case good[] = {{"A4", 440},         {"C4", 261.6256},  {"F#5", 739.9888}, {"Bb3", 233.0819},
-                         {"A0", 27.5},        {"C8", 4186.009},  {"Cb4", 246.9417}, {"E#4", 349.2282}};
+    const Case good[] = {{"A4", 440},  {"C4", 261.6256}, {"F#5", 739.9888}, {"Bb3", 233.0819},
+                         {"A0", 27.5}, {"C8", 4186.009}, {"Cb4", 246.9417}, {"E#4", 349.2282}};
     for (const Case& c : good) {
         double hz = 0;
         EXPECT_TRUE(music::pitch_frequency(c.pitch, hz)) << c.pitch;
@@ -69,9 +69,14 @@ play drum beat*2
         double beat, beats, hz, velocity;
     };
     const Expected notes[] = {
-        {0, 1, 261.63, 1},         {1, 1, 329.63, 1},         {1, 1, 392.00, 1},
-        {3, 0.5, 440.00, 0.5},     {3.5, 0.5, 493.88, 1},     {4, 1.0 / 3, 523.25, 1},
-        {4 + 1.0 / 3, 1.0 / 3, 587.33, 1}, {4 + 2.0 / 3, 1.0 / 3, 659.26, 1},
+        {0, 1, 261.63, 1},
+        {1, 1, 329.63, 1},
+        {1, 1, 392.00, 1},
+        {3, 0.5, 440.00, 0.5},
+        {3.5, 0.5, 493.88, 1},
+        {4, 1.0 / 3, 523.25, 1},
+        {4 + 1.0 / 3, 1.0 / 3, 587.33, 1},
+        {4 + 2.0 / 3, 1.0 / 3, 659.26, 1},
     };
     ASSERT_EQ(tune.notes.size(), std::size(notes));
     for (size_t i = 0; i < std::size(notes); ++i) {
@@ -164,7 +169,8 @@ TEST_F(ScoreTest, RenderedSongLoopsWithTheEndRingingIntoTheStart) {
 
     const size_t tenth = 4410;
     EXPECT_GT(rms(s, 0, tenth), 0.01) << "the ring past the end is missing from the start";
-    EXPECT_LT(rms(s, s.size() / 2 - tenth, tenth), rms(s, 0, tenth) / 4) << "the ring should fade over the bars";
+    EXPECT_LT(rms(s, s.size() / 2 - tenth, tenth), rms(s, 0, tenth) / 4)
+        << "the ring should fade over the bars";
     float largest = 0;
     for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), 1.5f * largest);

@@ -118,7 +118,7 @@ struct TextLabel {
     std::string text;
     std::string font = "Quicksand-Bold.ttf";
     float height = 0.4f;  // world units of one line
-    float width = 0;      // the widest a line may be drawn, world units (0: any): a longer text is drawn smaller
+    float width = 0;  // the widest a line may be drawn, world units (0: any): a longer text is drawn smaller
     float r = 1, g = 1, b = 1, alpha = 1;
     int order = 100;
     int align = 0;  // -1 left, 0 centre, 1 right

@@ -19,7 +19,9 @@ struct Vec3 {
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 };
 
-inline float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+inline float length(Vec3 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
@@ -34,7 +36,7 @@ struct Affine {
     }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     float determinant() const { return a * d - b * c; }
@@ -53,9 +55,7 @@ struct Rect {
     bool contains_strictly(float x, float y) const {
         return x > min_x && x < max_x && y > min_y && y < max_y;
     }
-    bool contains(float x, float y) const {
-        return x >= min_x && x <= max_x && y >= min_y && y <= max_y;
-    }
+    bool contains(float x, float y) const { return x >= min_x && x <= max_x && y >= min_y && y <= max_y; }
 };
 
 }  // namespace eng

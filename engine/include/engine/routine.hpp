@@ -36,11 +36,15 @@ public:
     struct promise_type {
         // Routine frames come from the pool: starting one mid-frame does not go to the heap.
         static void* operator new(std::size_t bytes) { return block_pool::allocate(bytes); }
-        static void operator delete(void* frame, std::size_t bytes) noexcept { block_pool::release(frame, bytes); }
-        Ticks base = 0;      // when the previous wait fell due (or the start)
-        Ticks due = 0;       // when the current wait falls due
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            block_pool::release(frame, bytes);
+        }
+        Ticks base = 0;  // when the previous wait fell due (or the start)
+        Ticks due = 0;   // when the current wait falls due
         std::exception_ptr error;
-        Routine get_return_object() { return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         // Suspended at first: the scheduler sets the start time, then runs the first step.
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
@@ -81,6 +85,8 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter wait(double seconds) { return WaitAwaiter{seconds}; }
+inline WaitAwaiter wait(double seconds) {
+    return WaitAwaiter{seconds};
+}
 
 }  // namespace eng

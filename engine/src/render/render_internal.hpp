@@ -35,8 +35,8 @@ public:
     bool rasterise(const std::string& text, const std::string& font_path, int align,
                    std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error);
     // Appends the code points of text that the font has no glyph for.
-    bool missing_glyphs(const std::string& text, const std::string& font_path, std::vector<std::uint32_t>& missing,
-                        std::string& error);
+    bool missing_glyphs(const std::string& text, const std::string& font_path,
+                        std::vector<std::uint32_t>& missing, std::string& error);
 
 private:
     struct Font;

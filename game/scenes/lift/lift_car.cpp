@@ -7,8 +7,15 @@ namespace game {
 namespace {
 
 const MessageDialogue kDialogue = {
-    .in_y = 1.29f, .in_time = 1.5f, .in_easing = Easing::OutBack, .on_arrival = &LiftCar::playMsgSound,
-    .out_y = 4.39f, .out_time = 1.5f, .out_delay = 7.5f, .out_easing = Easing::InElastic, .on_exit = &LiftCar::showTruck,
+    .in_y = 1.29f,
+    .in_time = 1.5f,
+    .in_easing = Easing::OutBack,
+    .on_arrival = &LiftCar::playMsgSound,
+    .out_y = 4.39f,
+    .out_time = 1.5f,
+    .out_delay = 7.5f,
+    .out_easing = Easing::InElastic,
+    .on_exit = &LiftCar::showTruck,
 };
 
 // Every object the operations below (and the patterns they use) look up.
@@ -44,7 +51,9 @@ void LiftCar::start() {
     begin_message_dialogue(*this, kDialogue);
 }
 
-void LiftCar::playMsgSound() { play("msgSound"); }
+void LiftCar::playMsgSound() {
+    play("msgSound");
+}
 
 void LiftCar::showTruck() {
     play("truckSound");
@@ -84,15 +93,21 @@ Routine LiftCar::liftCar() {
     finalCelebrations();
 }
 
-void LiftCar::finalCelebrations() { celebrate(*this, &LiftCar::shownextButton); }
+void LiftCar::finalCelebrations() {
+    celebrate(*this, &LiftCar::shownextButton);
+}
 
 void LiftCar::shownextButton() {
     stop("truckSound");
     show_next_button(*this);
 }
 
-void LiftCar::nextButton() { load(kRepairCar); }
+void LiftCar::nextButton() {
+    load(kRepairCar);
+}
 
-void LiftCar::next() { load(kRepairCar); }
+void LiftCar::next() {
+    load(kRepairCar);
+}
 
 }  // namespace game
