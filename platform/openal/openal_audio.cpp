@@ -2,6 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef GARAGE_QUIET_ALSA
+#include <alsa/asoundlib.h>
+
+#include <cstdlib>
+#endif
 
 #include <cstdint>
 #include <map>
@@ -296,6 +301,19 @@ private:
 };
 
 }  // namespace
+
+#ifdef GARAGE_QUIET_ALSA
+namespace {
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+#endif
+
+void quiet_sound_drivers() {
+#ifdef GARAGE_QUIET_ALSA
+    snd_lib_error_set_handler(say_nothing);
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+#endif
+}
 
 std::unique_ptr<Audio> make_openal_audio(const LogSink& log, bool muted, const char* device_name) {
     ALCdevice* device = alcOpenDevice(device_name);

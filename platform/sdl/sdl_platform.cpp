@@ -166,8 +166,10 @@ std::unique_ptr<Platform> make_sdl(const Config& config, const LogSink& log, std
     // The audio device opens while the window does: neither waits for the other.
     // Muted, none is opened at all (no device probed, nothing printed by its drivers).
     std::future<std::unique_ptr<Audio>> opening_audio;
-    if (!config.mute)
+    if (!config.mute) {
+        quiet_sound_drivers();
         opening_audio = std::async(std::launch::async, [&log] { return make_openal_audio(log, false); });
+    }
     GlSurface::Failure failure;
     std::string reason;
     std::unique_ptr<GlSurface> surface = GlSurface::open(settings, failure, reason);

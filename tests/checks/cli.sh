@@ -123,6 +123,17 @@ if command -v xvfb-run >/dev/null 2>&1; then
         sed 's/^/  /' "$work/err"
         failures=$((failures + 1))
     fi
+    # Without a sound card, the game says once that it plays silently, and the
+    # sound drivers' own complaints are kept quiet.
+    if ! grep -qs '^ *[0-9]' /proc/asound/cards; then
+        expect_status 0 "a window without a sound card" -- xvfb-run -a "$garage" --window --scenario "$work/mute.scenario"
+        if grep -qE 'ALSA|AL lib' "$work/out" "$work/err" ||
+           [ "$(cat "$work/out" "$work/err" | grep -c 'audio device')" -ne 1 ]; then
+            echo "FAIL without a sound card the game should say once that it plays silently, and nothing else:"
+            sed 's/^/  /' "$work/err"
+            failures=$((failures + 1))
+        fi
+    fi
 fi
 
 if [ "$failures" -ne 0 ]; then
