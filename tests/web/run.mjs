@@ -87,6 +87,21 @@ async function picture(page, name, scale = 'device') {
   return file;
 }
 
+// A phone's page whose first data package is held back until release() is called.
+async function openHeldOnItsData(env, search) {
+  const browserContext = await browser.newContext(PHONE_LANDSCAPE);
+  env.adopt(browserContext);
+  const page = await browserContext.newPage();
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/garage.data', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(url + search);
+  return { page, release };
+}
+
 const cases = [
   {
     name: 'tyre-and-paint',
@@ -197,16 +212,7 @@ const cases = [
     name: 'loading-bar',
     about: 'a loading bar shows while the data downloads and goes when the game shows',
     async run(env) {
-      const browserContext = await browser.newContext(PHONE_LANDSCAPE);
-      env.adopt(browserContext);
-      const page = await browserContext.newPage();
-      let release;
-      const held = new Promise((resolve) => (release = resolve));
-      await page.route('**/garage.data', async (route) => {
-        await held;
-        await route.continue();
-      });
-      await page.goto(url);
+      const { page, release } = await openHeldOnItsData(env, '');
       const bar = () => page.evaluate(() => getComputedStyle(document.getElementById('loading')).display);
       await page.waitForTimeout(300);
       check((await bar()) !== 'none', 'no loading bar while the data downloads');
@@ -998,16 +1004,7 @@ const cases = [
     about: 'the page and the game speak ?lang=de from the progress screen to the end, the browser\'s own language without it, and English for a code the game does not speak',
     async run(env) {
       // The progress screen, held on its data: German words, and the page says it is German.
-      const browserContext = await browser.newContext(PHONE_LANDSCAPE);
-      env.adopt(browserContext);
-      const page = await browserContext.newPage();
-      let release;
-      const held = new Promise((resolve) => (release = resolve));
-      await page.route('**/garage.data', async (route) => {
-        await held;
-        await route.continue();
-      });
-      await page.goto(url + '?lang=de');
+      const { page, release } = await openHeldOnItsData(env, '?lang=de');
       await page.waitForFunction(() => document.getElementById('loading-text').textContent !== '');
       const progress = await page.evaluate(() => document.getElementById('loading-text').textContent);
       check(progress === 'Die Werkstatt lädt…', `the progress screen says "${progress}"`);
