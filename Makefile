@@ -28,7 +28,7 @@ test: build
 	@$(MAKE) --no-print-directory asan-test
 
 # The native tests again under ASan + UBSan: every report is fatal, leaks are
-# checked (tests/sanitizers/lsan.supp names the GL driver's modules only).
+# checked (tests/sanitizers/lsan.supp names the GL driver's and the system bus's modules only).
 # The software GL driver draws on the calling thread (LP_NUM_THREADS=0 in the
 # preset): its sixteen rasteriser threads per test would still be exiting when
 # LeakSanitizer stops the process at exit, and on a loaded machine its tracer
